@@ -1,6 +1,7 @@
 #include "app/headless_view.h"
 
 #include "base/codepage.h"
+#include "base/text_search.h"
 
 namespace lw {
 
@@ -46,19 +47,12 @@ std::string HeadlessView::Status() {
 
 std::string SeedFileToKeywordText(std::string_view utf8) {
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+  // Every line ends in CR LF but the last, which keeps the ending it had.
+  const auto lines = SplitLines(utf8);
   std::string text;
-  size_t from = 0;
-  while (from <= utf8.size()) {
-    size_t end = utf8.find('\n', from);
-    if (end == std::string_view::npos) {
-      text.append(utf8.substr(from));
-      break;
-    }
-    std::string_view line = utf8.substr(from, end - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    text.append(line);
-    text += "\r\n";
-    from = end + 1;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text.append(lines[i]);
+    if (i + 1 < lines.size() || utf8.ends_with('\n')) text += "\r\n";
   }
   return Utf8ToGbk(text);
 }

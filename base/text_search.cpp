@@ -79,4 +79,17 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    std::string_view line = text.substr(from, end == std::string_view::npos ? end : end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    from = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
 }  // namespace lw

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lw {
 
@@ -36,5 +37,9 @@ std::string TextBetweenMarkers(std::string_view text, std::string_view start_mar
 
 // ASCII letters lower-cased; bytes of two-byte characters unchanged.
 std::string AsciiLower(std::string_view text);
+
+// The lines of a text, each without its LF or CR LF ending. A last line without an ending is a
+// line too; an empty text has none.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 }  // namespace lw

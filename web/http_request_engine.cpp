@@ -149,13 +149,7 @@ std::string CompleteHeaders(const RequestRecord& record) {
 std::string ReplyCookies(std::string_view reply_headers,
                          std::vector<std::pair<std::string, std::string>>* cookies) {
   std::string text;
-  size_t from = 0;
-  while (from < reply_headers.size()) {
-    size_t end = reply_headers.find('\n', from);
-    std::string_view line =
-        reply_headers.substr(from, end == std::string_view::npos ? end : end - from);
-    from = end == std::string_view::npos ? reply_headers.size() : end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : SplitLines(reply_headers)) {
     if (!Holds(line, "Set-Cookie: ") || line.size() < 12) continue;
     std::string rest(line.substr(12));
     // name=value without the attributes; a cookie that has none is taken whole.
@@ -213,16 +207,11 @@ class RequestTransfer {
 
     CurlSlist headers;
     bool named_accept = false;
-    std::string text = CompleteHeaders(record_);
-    size_t from = 0;
-    while (from < text.size()) {
-      size_t end = text.find('\n', from);
-      std::string line = text.substr(from, end == std::string::npos ? end : end - from);
-      from = end == std::string::npos ? text.size() : end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string text = CompleteHeaders(record_);
+    for (std::string_view line : SplitLines(text)) {
       if (Trim(line).empty()) continue;
       if (HeaderName(line) == "accept") named_accept = true;
-      headers.Add(line);
+      headers.Add(std::string(line));
     }
     // Only the lines above go out: no Accept of curl's own, no 100-continue handshake.
     if (!named_accept) headers.Add("Accept:");

@@ -72,5 +72,14 @@ TEST(TextSearch, AsciiLowerKeepsTwoByteCharacters) {
   EXPECT_EQ(AsciiLower("AbC\x81\x41Z"), "abc\x81\x41z");
 }
 
+TEST(TextSearch, SplitLinesTakesEitherEndingAndAnUnendedLastLine) {
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(SplitLines(""), Lines{});
+  EXPECT_EQ(SplitLines("\n"), Lines{""});
+  EXPECT_EQ(SplitLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
+  EXPECT_EQ(SplitLines("a\n\r\nb\r\n"), (Lines{"a", "", "b"}));
+  EXPECT_EQ(SplitLines("a\rb\r"), Lines{"a\rb"});
+}
+
 }  // namespace
 }  // namespace lw
