@@ -50,7 +50,8 @@ class UiTextModel {
   // format. `scroll_mode`: bit 0 no wrapping, exactly 2 wrapping at the text rect's width.
   void Layout(gfx::Graphics& graphics, const RectF& text_rect, const gfx::Font& font,
               const gfx::StringFormat& format, int scroll_mode);
-  // The line's bytes without its CR LF, or its first `length` bytes with use_length; in display
+  // The line's bytes without its CR LF, or with use_length its first `length` bytes (read on
+  // past the line's end, but not past the text's end); in display
   // form spaces become tabs, or in password mode the mask stands once for every character.
   // "" for an invalid line.
   std::string LineText(int line, int length = 0, bool use_length = false,

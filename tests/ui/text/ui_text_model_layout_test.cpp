@@ -148,6 +148,24 @@ TEST(UiTextModelLayout, BoxesReadZeroFromAnEditUntilTheNextLayout) {
   EXPECT_EQ(m.LineBox(2), second);
 }
 
+TEST(UiTextModelLayout, MovingTheTextRectKeepsEveryMeasure) {
+  EditMeasuring kit;
+  for (int scroll_mode : {2, 3}) {
+    SCOPED_TRACE(scroll_mode);
+    const auto format = EditMeasuring::Format(scroll_mode);
+    UiTextModel m = Made(Seeds(9));
+    m.Layout(kit.graphics, {3, 3, 90, 100}, *kit.font, format, scroll_mode);
+    m.InsertText(m.LineStart(4), "moved ", true);
+    m.Layout(kit.graphics, {57.5f, 31, 90, 40}, *kit.font, format, scroll_mode);
+    UiTextModel fresh = Made(m.Text());
+    fresh.Layout(kit.graphics, {57.5f, 31, 90, 40}, *kit.font, format, scroll_mode);
+    for (int line = 1; line <= m.LineCount(); ++line)
+      EXPECT_EQ(m.LineBox(line), fresh.LineBox(line)) << "line " << line;
+    EXPECT_EQ(m.TotalHeight(), fresh.TotalHeight());
+    EXPECT_EQ(m.MaxWidth(), fresh.MaxWidth());
+  }
+}
+
 // The walk over the boxes, line by line, that LineAtY answers.
 int WalkToY(const UiTextModel& m, double y, int start) {
   auto holds = [&](int line) {
