@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "tests/ui/text/edit_measuring.h"
+#include "tests/ui/text/text_model_kit.h"
 #include "ui/text/ui_text_model.h"
 
 namespace lw {

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/ui/text/edit_measuring.h"
+#include "tests/ui/text/text_model_kit.h"
 #include "ui/text/ui_text_model.h"
 
 namespace {
@@ -158,20 +158,6 @@ void CheckText(const UiTextModel& m, const PlainModel& plain, bool single_line) 
   if (single_line) Check(raw.find("\r\n") == std::string_view::npos, "single line");
 }
 
-int WalkToY(const UiTextModel& m, double y, int start) {
-  auto holds = [&](int line) {
-    RectF b = m.LineBox(line);
-    return b.top <= y && y <= b.top + b.height;
-  };
-  int line = m.IsValidLine(start) ? start : 1;
-  if (holds(line)) return line;
-  const int step = y >= m.LineBox(line).top ? 1 : -1;
-  for (line += step; m.IsValidLine(line); line += step) {
-    if (holds(line)) return line;
-  }
-  return y > 0 ? m.LineCount() : 0;
-}
-
 lw::test::EditMeasuring& Kit() {
   // Fractional heights, so that neighbouring boxes overlap as they may in wrap mode.
   static const std::unique_ptr<lw::test::EditMeasuring> kit = [] {
@@ -204,7 +190,7 @@ void CheckLayout(UiTextModel& m, int scroll_mode, float width) {
     const double ys[] = {-1, 0, 0.5, 7.25, double(top) / 2, double(top) - 0.5, double(top) + 1};
     for (int start : starts) {
       for (double y : ys)
-        Check(m.LineAtY(y, start) == WalkToY(m, y, start), "line at y");
+        Check(m.LineAtY(y, start) == lw::test::WalkToY(m, y, start), "line at y");
     }
   }
   if (count > 64 || m.ByteLength() > 4096) return;

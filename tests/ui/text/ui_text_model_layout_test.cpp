@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "tests/ui/text/edit_measuring.h"
+#include "tests/ui/text/text_model_kit.h"
 #include "ui/text/ui_text_model.h"
 
 namespace lw {
@@ -166,21 +166,6 @@ TEST(UiTextModelLayout, MovingTheTextRectKeepsEveryMeasure) {
   }
 }
 
-// The walk over the boxes, line by line, that LineAtY answers.
-int WalkToY(const UiTextModel& m, double y, int start) {
-  auto holds = [&](int line) {
-    RectF b = m.LineBox(line);
-    return b.top <= y && y <= b.top + b.height;
-  };
-  int line = m.IsValidLine(start) ? start : 1;
-  if (holds(line)) return line;
-  const int step = y >= m.LineBox(line).top ? 1 : -1;
-  for (line += step; m.IsValidLine(line); line += step) {
-    if (holds(line)) return line;
-  }
-  return y > 0 ? m.LineCount() : 0;
-}
-
 // The line DrawLines stops after: the first from `first` whose bottom lies below `bottom`.
 int WalkToLastDrawn(const UiTextModel& m, int first, double bottom) {
   for (int line = std::max(first, 1); line <= m.LineCount(); ++line) {
@@ -200,7 +185,7 @@ TEST(UiTextModelLayout, LineAtYAndTheLastLineToDrawAgreeWithAWalkOverTheBoxes) {
     int checked = 0;
     for (double y = -3; y <= m.TotalHeight() + 20; y += 0.25) {
       for (int start = -1; start <= count + 1; start += 3) {
-        ASSERT_EQ(m.LineAtY(y, start), WalkToY(m, y, start))
+        ASSERT_EQ(m.LineAtY(y, start), test::WalkToY(m, y, start))
             << "y " << y << " from " << start << " mode " << scroll_mode;
         ASSERT_EQ(m.LastLineToDraw(start, y), WalkToLastDrawn(m, start, y))
             << "bottom " << y << " from " << start;

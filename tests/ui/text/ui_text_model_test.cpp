@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ui/text/edit_measuring.h"
+#include "tests/ui/text/text_model_kit.h"
 
 namespace lw {
 namespace {

@@ -1,5 +1,7 @@
-// What an edit box measures its lines with, set up without any window: a small bitmap's
-// graphics, the "宋体" font and the edit box's string format for a scroll mode.
+// What the text store's tests, fuzz target and benchmark share: what an edit box measures its
+// lines with, set up without any window (a small bitmap's graphics, the "宋体" font and the edit
+// box's string format for a scroll mode), and the plain walk over the line boxes that LineAtY
+// must agree with.
 #pragma once
 
 #include <memory>
@@ -34,5 +36,21 @@ struct EditMeasuring {
   gfx::Graphics graphics{bitmap};
   std::unique_ptr<gfx::Font> font;
 };
+
+// The line LineAtY answers, found by walking line by line from `start` (line 1 when invalid) in
+// the direction of y until a line's box holds it.
+inline int WalkToY(const UiTextModel& m, double y, int start) {
+  auto holds = [&](int line) {
+    RectF b = m.LineBox(line);
+    return b.top <= y && y <= b.top + b.height;
+  };
+  int line = m.IsValidLine(start) ? start : 1;
+  if (holds(line)) return line;
+  const int step = y >= m.LineBox(line).top ? 1 : -1;
+  for (line += step; m.IsValidLine(line); line += step) {
+    if (holds(line)) return line;
+  }
+  return y > 0 ? m.LineCount() : 0;
+}
 
 }  // namespace lw::test
