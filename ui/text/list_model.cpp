@@ -11,10 +11,6 @@ int StoreFlag(int& field, std::optional<int> value) {
   return field;
 }
 
-std::string_view UpToNul(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
-
 // A row number after removing row `removed`: 0 when it was that row, one less after it.
 int AfterRemoval(int row, int removed) {
   if (row == removed) return 0;
@@ -59,42 +55,8 @@ bool ListModel::DeleteColumn(int column) {
   return rows_.DeleteColumn(column);
 }
 
-std::string ListModel::ColumnTitle(int column) const {
-  const ListColumn* c = rows_.Column(column);
-  return c ? c->title : std::string();
-}
-
 bool ListModel::SetColumnTitle(int column, std::string_view title) {
-  ListColumn* c = rows_.MutableColumn(column);
-  if (c) c->title = std::string(UpToNul(title));
-  return c != nullptr;
-}
-
-int ListModel::ColumnWidth(int column) const {
-  const ListColumn* c = rows_.Column(column);
-  return c ? c->width : 0;
-}
-
-bool ListModel::SetColumnWidth(int column, int width) {
-  ListColumn* c = rows_.MutableColumn(column);
-  if (c) c->width = width;
-  return c != nullptr;
-}
-
-int ListModel::ColumnIcon(int column) const {
-  const ListColumn* c = rows_.Column(column);
-  return c ? c->icon : -1;
-}
-
-bool ListModel::SetColumnIcon(int column, int icon) {
-  ListColumn* c = rows_.MutableColumn(column);
-  if (c) c->icon = icon;
-  return c != nullptr;
-}
-
-int ListModel::ColumnAlignment(int column) const {
-  const ListColumn* c = rows_.Column(column);
-  return c ? c->alignment : 0;
+  return SetColumnField(column, &ListColumn::title, std::string(UpToNul(title)));
 }
 
 // --- Rows and cells ---

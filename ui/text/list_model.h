@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/core/geometry.h"
@@ -94,13 +95,18 @@ class ListModel {
                 int icon = -1);
   bool DeleteColumn(int column);
   int ColumnCount() const { return rows_.ColumnCount(); }
-  std::string ColumnTitle(int column) const;
+  // Column fields; "", 0 or -1 (icon) for an invalid column, whose setters answer false.
+  std::string ColumnTitle(int column) const { return ColumnField(column, &ListColumn::title, {}); }
   bool SetColumnTitle(int column, std::string_view title);
-  int ColumnWidth(int column) const;  // 0 for an invalid column
-  bool SetColumnWidth(int column, int width);
-  int ColumnIcon(int column) const;  // -1 for an invalid column
-  bool SetColumnIcon(int column, int icon);
-  int ColumnAlignment(int column) const;
+  int ColumnWidth(int column) const { return ColumnField(column, &ListColumn::width, 0); }
+  bool SetColumnWidth(int column, int width) {
+    return SetColumnField(column, &ListColumn::width, width);
+  }
+  int ColumnIcon(int column) const { return ColumnField(column, &ListColumn::icon, -1); }
+  bool SetColumnIcon(int column, int icon) {
+    return SetColumnField(column, &ListColumn::icon, icon);
+  }
+  int ColumnAlignment(int column) const { return ColumnField(column, &ListColumn::alignment, 0); }
 
   // --- Rows and cells ---
   int RowCount() const { return rows_.RowCount(); }
@@ -178,6 +184,17 @@ class ListModel {
   std::string CheckInvariants() const;
 
  private:
+  template <class T>
+  T ColumnField(int column, T ListColumn::*field, T fallback) const {
+    const ListColumn* c = rows_.Column(column);
+    return c ? c->*field : fallback;
+  }
+  template <class T>
+  bool SetColumnField(int column, T ListColumn::*field, T value) {
+    ListColumn* c = rows_.MutableColumn(column);
+    if (c) c->*field = std::move(value);
+    return c != nullptr;
+  }
   void MarkRow(ListChange* change, int row) const;
   // Give a row state 4 and append it to the selection / take it out with state 0.
   void SelectRow(int row, ListChange* change);

@@ -22,8 +22,8 @@ ListChange ListModel::Press(int row, PointF point, ListButton button, ListKeys k
   if (check_boxes_ && InCheckBox(row, point)) {
     const int checked = rows_.Checked(row) ? 0 : 1;
     rows_.SetChecked(row, checked);
-    MarkRow(&change, row);
     Raise(raise, ListRoutine::kCheck, row, checked);
+    MarkRow(&change, row);  // the routine may have moved the rows; then this draws a neighbour
     return change;
   }
   Raise(raise, ListRoutine::kPress, row);

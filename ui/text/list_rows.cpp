@@ -138,36 +138,6 @@ int ListRows::CellIcon(int row, int column) const {
   return ValidCell(row, column) ? cells_[CellIndex(row, column)].icon : -1;
 }
 
-bool ListRows::SetState(int row, int state) {
-  if (!ValidRow(row)) return false;
-  At(row).state = static_cast<uint8_t>(state);
-  return true;
-}
-
-bool ListRows::SetData(int row, int data) {
-  if (!ValidRow(row)) return false;
-  At(row).data = data;
-  return true;
-}
-
-bool ListRows::SetIndent(int row, int indent) {
-  if (!ValidRow(row)) return false;
-  At(row).indent = indent;
-  return true;
-}
-
-bool ListRows::SetTextColour(int row, uint32_t colour) {
-  if (!ValidRow(row)) return false;
-  At(row).text_colour = colour;
-  return true;
-}
-
-bool ListRows::SetChecked(int row, int checked) {
-  if (!ValidRow(row)) return false;
-  At(row).checked = checked != 0 ? 1 : 0;
-  return true;
-}
-
 std::optional<PointF> ListRows::CheckBoxPlace(int row) const {
   if (!ValidRow(row) || !At(row).has_box) return std::nullopt;
   return PointF{At(row).box_x, At(row).box_y};
@@ -189,7 +159,7 @@ bool ListRows::CellMatches(const Cell& cell, std::string_view text, bool exact) 
 
 int ListRows::FindRow(std::string_view text, int first, bool exact, int column) const {
   if (column != -1 && !ValidColumn(column)) return 0;
-  text = text.substr(0, text.find('\0'));
+  text = UpToNul(text);
   const size_t count = columns_.size();
   for (int row = first < 1 ? 1 : first; row <= RowCount(); ++row) {
     if (column != -1) {

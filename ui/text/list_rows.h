@@ -75,17 +75,17 @@ class ListRows {
   // -1 for an invalid cell.
   int CellIcon(int row, int column) const;
 
-  // --- Row fields (0, or the stated value, for an invalid row; setters answer false) ---
-  int State(int row) const { return ValidRow(row) ? At(row).state : 0; }
-  bool SetState(int row, int state);
-  int Data(int row) const { return ValidRow(row) ? At(row).data : 0; }
-  bool SetData(int row, int data);
-  int Indent(int row) const { return ValidRow(row) ? At(row).indent : 0; }
-  bool SetIndent(int row, int indent);
-  uint32_t TextColour(int row) const { return ValidRow(row) ? At(row).text_colour : 0; }
-  bool SetTextColour(int row, uint32_t colour);
-  int Checked(int row) const { return ValidRow(row) ? At(row).checked : 0; }
-  bool SetChecked(int row, int checked);
+  // --- Row fields (0 for an invalid row; setters answer false) ---
+  int State(int row) const { return Field(row, &Row::state); }
+  bool SetState(int row, int state) { return SetField(row, &Row::state, state); }
+  int Data(int row) const { return Field(row, &Row::data); }
+  bool SetData(int row, int data) { return SetField(row, &Row::data, data); }
+  int Indent(int row) const { return Field(row, &Row::indent); }
+  bool SetIndent(int row, int indent) { return SetField(row, &Row::indent, indent); }
+  uint32_t TextColour(int row) const { return Field(row, &Row::text_colour); }
+  bool SetTextColour(int row, uint32_t colour) { return SetField(row, &Row::text_colour, colour); }
+  int Checked(int row) const { return Field(row, &Row::checked); }
+  bool SetChecked(int row, int checked) { return SetField(row, &Row::checked, checked != 0); }
   // Where the row's check box was last drawn (host-window pixels, without the horizontal
   // offset); none before it is drawn.
   std::optional<PointF> CheckBoxPlace(int row) const;
@@ -124,6 +124,16 @@ class ListRows {
   };
   static_assert(sizeof(Row) <= 24 && sizeof(Cell) == 12);
 
+  template <class T>
+  T Field(int row, T Row::*field) const {
+    return ValidRow(row) ? At(row).*field : T{};
+  }
+  template <class T, class V>
+  bool SetField(int row, T Row::*field, V value) {
+    if (!ValidRow(row)) return false;
+    At(row).*field = static_cast<T>(value);
+    return true;
+  }
   Row& At(int row) { return rows_[static_cast<size_t>(row - 1)]; }
   const Row& At(int row) const { return rows_[static_cast<size_t>(row - 1)]; }
   size_t CellIndex(int row, int column) const {

@@ -4,14 +4,6 @@
 
 namespace lw {
 
-namespace {
-
-std::string_view UpToNul(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
-
-}  // namespace
-
 bool TextArena::Reserve(size_t length, uint32_t& address) {
   if (length > kBlockSize) {
     // A block of its own, spanning as many addresses as it needs; the block being filled stays

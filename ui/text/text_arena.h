@@ -18,6 +18,11 @@
 
 namespace lw {
 
+// The part of a text before its first NUL: what a NUL-terminated text holds.
+inline std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
 class TextArena {
  public:
   // An empty text is {0, 0} and occupies nothing.
