@@ -3,6 +3,7 @@
 #   python3 tests/fuzz/make_list_model_corpus.py tests/fuzz/corpus/list_model
 import os, sys
 out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
 
 class Seed:
     def __init__(self):
