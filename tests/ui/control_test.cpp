@@ -28,7 +28,6 @@ TEST_F(HostTest, SettingAValueToWhatItIsRaisesNothing) {
   a.Visible(1);
   a.Disabled(0);
   a.Left(10.0f);
-  a.Width(20.00000001f);
   a.Move(10.0f, 40.0f, 20.0f, 20.0f);
   Pump();
   EXPECT_TRUE(a.events.empty());
@@ -36,6 +35,35 @@ TEST_F(HostTest, SettingAValueToWhatItIsRaisesNothing) {
   a.Visible(0);
   Pump();
   EXPECT_EQ(a.Count(ev::kHidden), 1);
+}
+
+TEST_F(HostTest, ACoordinateChangeOfAtMost1e7IsNone) {
+  AttachPlain();
+  // Floats near 1 lie 1.2e-7 apart, so only coordinates below 1 can change by less than the
+  // tolerance: the control sits at (0.25, 0.375) and is 0.5 × 0.75 pixels.
+  Box a;
+  a.Make(window_, {0.25f, 0.375f, 0.5f, 0.75f});
+  Pump();
+  struct Case {
+    const char* what;
+    float delta;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"3e-8 more", 3e-8f, false}, {"7e-8 less", -7e-8f, false}, {"2e-7 more", 2e-7f, true}};
+  for (const Case& c : cases) {
+    const RectF before = a.CurrentRect();
+    a.events.clear();
+    ASSERT_NE(before.left + c.delta, before.left) << c.what;  // the float does change
+    a.Left(before.left + c.delta);
+    a.Top(before.top + c.delta);
+    a.Width(before.width + c.delta);
+    a.Height(before.height + c.delta);
+    Pump();
+    EXPECT_EQ(a.Count(ev::kMoved) > 0, c.moves) << c.what;
+    EXPECT_EQ(a.Count(ev::kResized) > 0, c.moves) << c.what;
+    EXPECT_EQ(a.CurrentRect() != before, c.moves) << c.what;
+  }
 }
 
 TEST_F(HostTest, BindingACodeAgainReplacesItsRoutineInPlace) {
@@ -70,10 +98,6 @@ TEST_F(HostTest, MovingAParentMovesItsDescendants) {
   parent.Move(20.0f, 45.0f);
   EXPECT_EQ(child.CurrentRect(), (RectF{30, 55, 50, 50}));
   EXPECT_EQ(grandchild.CurrentRect(), (RectF{35, 60, 10, 10}));
-  // A change of size below the tolerance keeps the image.
-  const uint8_t* before = parent.Image().Data();
-  parent.Width(100.00000001f);
-  EXPECT_EQ(parent.Image().Data(), before);
   parent.Width(120.0f);
   EXPECT_EQ(parent.Image().Width(), 120);
   EXPECT_EQ(parent.Count(ev::kResized), 1);

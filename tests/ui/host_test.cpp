@@ -234,18 +234,45 @@ TEST_F(HostTest, TheMainWindowsBackgroundFadesAtItsRightAndBottomEdges) {
   gfx::Bitmap shown = Shown();
   // The picture at (5, 5): well inside, the window shows the image's own pixels.
   EXPECT_TRUE(Near(shown.GetPixel(60, 150), image->Frame().GetPixel(55, 145), 3));
-  // Towards the right and bottom edges it dissolves into the average colour.
-  gfx::Argb avg = Argb(average, 255) | 0xFF000000u;
-  int far_right = 0, near_right = 0;
-  for (int k = 0; k < 3; ++k) {
-    gfx::Argb edge = shown.GetPixel(kWidth - 10, 100 + k),
-              image_px = image->Frame().GetPixel(kWidth - 15, 95 + k);
-    far_right += std::abs(int(gfx::BlueOf(edge)) - int(gfx::BlueOf(avg)));
-    near_right += std::abs(int(gfx::BlueOf(image_px)) - int(gfx::BlueOf(avg)));
+  // Towards the right and bottom edges it dissolves into the average colour: the bands are
+  // the picture's edges moved in by 100 and out by 6, and the average covers the part of a
+  // band that lies before a pixel's centre. Checked where picture and average differ, so a
+  // missing fade shows.
+  const gfx::Argb avg = Argb(average, 255);
+  auto faded = [&](int x, int y, float t) {
+    const float a = t * 254.0f / 255.0f;
+    gfx::Argb picture = image->Frame().GetPixel(x - 5, y - 5);
+    gfx::Argb out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+      float p = float((picture >> shift) & 0xFF), o = float((avg >> shift) & 0xFF);
+      out |= static_cast<uint32_t>(std::lround(p + (o - p) * a)) << shift;
+    }
+    return out;
+  };
+  auto differs_much = [&](int x, int y) {
+    gfx::Argb picture = image->Frame().GetPixel(x - 5, y - 5);
+    int most = 0;
+    for (int shift : {16, 8, 0})
+      most = std::max(most, std::abs(int((picture >> shift) & 0xFF) - int((avg >> shift) & 0xFF)));
+    return most >= 25;  // the fade moves such a pixel by at least 15
+  };
+  int right_checked = 0, bottom_checked = 0;
+  for (int y = 40; y < 220 && right_checked < 5; ++y) {
+    const int x = kWidth - 19;  // inside the right band, which starts at 331
+    if (!differs_much(x, y)) continue;
+    ++right_checked;
+    EXPECT_TRUE(Near(shown.GetPixel(x, y), faded(x, y, (x + 0.5f - 331) / 101), 4))
+        << std::hex << shown.GetPixel(x, y) << " " << faded(x, y, (x + 0.5f - 331) / 101);
   }
-  EXPECT_LE(far_right, near_right + 3);
-  gfx::Argb bottom = shown.GetPixel(200, kHeight - 10);
-  EXPECT_TRUE(Near(bottom | 0xFF000000u, avg, 12)) << std::hex << bottom << " " << avg;
+  for (int x = 40; x < 320 && bottom_checked < 5; ++x) {
+    const int y = kHeight - 26;  // inside the bottom band, which starts at 231
+    if (!differs_much(x, y)) continue;
+    ++bottom_checked;
+    EXPECT_TRUE(Near(shown.GetPixel(x, y), faded(x, y, (y + 0.5f - 231) / 101), 4))
+        << std::hex << shown.GetPixel(x, y) << " " << faded(x, y, (y + 0.5f - 231) / 101);
+  }
+  EXPECT_EQ(right_checked, 5);
+  EXPECT_EQ(bottom_checked, 5);
   // The layered window has its drop shadow outside the frame.
   EXPECT_GT(Alpha(shown.GetPixel(200, 4)), 0);
   EXPECT_LT(Alpha(shown.GetPixel(200, 4)), 100);

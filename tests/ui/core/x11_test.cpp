@@ -40,7 +40,9 @@ class X11Test : public ::testing::Test {
  protected:
   void SetUp() override {
     server_ = std::make_unique<test::XServer>();
-    if (!server_->running()) GTEST_SKIP() << "no X server can be started: " << server_->why();
+    if (!server_->running()) {
+      LW_SKIP_OR_FAIL("no X server can be started: " << server_->why());
+    }
     std::string error;
     ASSERT_TRUE(UseX11WindowSystem(&error)) << error;
     probe_ = XOpenDisplay(server_->display().c_str());
@@ -332,7 +334,9 @@ TEST_F(X11Test, APostFromAnotherThreadWakesTheLoopAtOnce) {
 }
 
 TEST_F(X11Test, UnderAWindowManagerTopmostIsAStateAndThereIsNoFrame) {
-  if (!server_->StartClient({"openbox", "--sm-disable"})) GTEST_SKIP() << "openbox is missing";
+  if (!server_->StartClient({"openbox", "--sm-disable"})) {
+    LW_SKIP_OR_FAIL("openbox is missing");
+  }
   // The manager is ready once it takes in a window: map one of the test's own and wait for
   // the WM_STATE the manager gives it.
   Window scout = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);
