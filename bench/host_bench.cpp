@@ -6,6 +6,7 @@
 
 #include "assets/embedded.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
@@ -36,7 +37,6 @@ struct MainWindow {
   MainWindow() {
     ws::UseHeadlessWindowSystem();
     StartToolkit();
-    RegisterToolkitClass();
     ws::CreateParams p;
     p.class_name = "Lw_Ui";
     p.style = ws::WS_POPUP;

@@ -8,6 +8,7 @@
 
 #include "assets/embedded.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
 #include "ui/core/ui_host.h"
@@ -70,7 +71,6 @@ class HostTest : public ::testing::Test {
     backend_ = ws::UseHeadlessWindowSystem();
     ASSERT_NE(backend_, nullptr);
     StartToolkit();
-    RegisterToolkitClass();
   }
   void TearDown() override {
     host_.reset();

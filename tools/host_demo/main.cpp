@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/x11_backend.h"
@@ -82,7 +83,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   StartToolkit();
-  RegisterToolkitClass();
   ws::CreateParams p;
   p.class_name = "Lw_Ui";
   p.title = Utf8ToGbk("霁桐软件");

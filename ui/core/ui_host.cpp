@@ -6,7 +6,6 @@
 #include <mutex>
 #include <set>
 
-#include "assets/embedded.h"
 #include "base/codepage.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
@@ -430,23 +429,6 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
     default:
       return pass_on();
   }
-}
-
-void RegisterToolkitClass(std::optional<std::string> name, std::optional<uint32_t> style,
-                          std::optional<ws::WindowProc> proc) {
-  ws::WindowClassInfo cls;
-  cls.name = name.value_or("Lw_Ui");
-  cls.style = style.value_or(ws::CS_DBLCLKS);
-  cls.proc = proc.value_or(ws::WindowProc(&DefaultWindowProc));
-  cls.cursor = DefaultCursor();
-  for (auto bytes : {assets::ProgramIcon16(), assets::ProgramIcon32(), assets::ProgramIcon48()}) {
-    if (auto icon = LoadImageFromBytes(bytes, false, false)) cls.icons.push_back(icon->Frame());
-  }
-  ws::RegisterClass(cls);
-}
-
-ws::LResult DefaultWindowProc(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LParam l) {
-  return ws::DefWindowProc(window, m, w, l);
 }
 
 }  // namespace lw

@@ -259,10 +259,4 @@ class UiHost {
   std::set<void*> blocks_;
 };
 
-// The toolkit's window class and its default procedure.
-void RegisterToolkitClass(std::optional<std::string> name = std::nullopt,
-                          std::optional<uint32_t> style = std::nullopt,
-                          std::optional<ws::WindowProc> proc = std::nullopt);
-ws::LResult DefaultWindowProc(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LParam l);
-
 }  // namespace lw

@@ -12,6 +12,7 @@
 #include "tests/support/test_support.h"
 #include "assets/embedded.h"
 #include "ui/core/gfx/graphics.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/window_system.h"
