@@ -43,11 +43,6 @@ void UiHost::Present(std::optional<RectF> rect) {
   }
 }
 
-void UiHost::SetWindowRoundRegion(int n, int corner, bool rounded) {
-  if (ws::IsZoomed(window_)) --n;
-  ws::SetWindowRegion(window_, RoundRectRegion(width_, height_, n, corner, rounded));
-}
-
 void UiHost::RedrawRect(const RectF& rect, bool present) {
   if (busy_ || !graphics_) return;
   gfx::Graphics& g = *graphics_;
@@ -250,7 +245,7 @@ int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int6
     }
     g.ResetClip();
     if (!layered) {
-      SetWindowRoundRegion(6, rounded ? 5 : 0, rounded);
+      SetWindowRoundRegion(window_, width_, height_, 6, rounded ? 5 : 0, rounded);
     } else if (frame_flags_ & frame::kShadow) {
       DrawShadow(g, inner, rounded, shadow_color_ == -1 ? 0 : static_cast<uint32_t>(shadow_color_));
     }
@@ -308,7 +303,7 @@ void UiHost::ShowAnimated(int effect, int duration) {
   if (!Layered()) {
     ws::SetExStyle(window_, ws::GetExStyle(window_) | ws::WS_EX_LAYERED);
     bool rounded = corner_style_ != 0;
-    SetWindowRoundRegion(6, rounded ? 5 : 0, rounded);
+    SetWindowRoundRegion(window_, width_, height_, 6, rounded ? 5 : 0, rounded);
   }
   busy_ = true;
   const int w = width_, h = height_;

@@ -208,7 +208,6 @@ class UiHost {
             ws::LParam l);
   void ToggleMaximize();
   void PresentBitmap(const gfx::Bitmap& frame, std::optional<RectI> rect);
-  void SetWindowRoundRegion(int n, int corner, bool rounded);
 
   ws::Hwnd window_ = 0;
   ControlHandle handle_ = 0;
