@@ -216,5 +216,32 @@ TEST_F(HostTest, AFullRepaintEndsARunningTransitionFirst) {
   EXPECT_EQ(Shown().GetPixel(150, 120), 0xFF0000FFu);
 }
 
+TEST_F(HostTest, AControlThatDrawsItsOwnTransitionFrameGetsTheScratchSurfaceAndItsGraphics) {
+  AttachPlain(255);
+  // Draws each frame of its transition in cyan, through the scratch surface.
+  struct SelfDrawn : Box {
+    ~SelfDrawn() override { Destroy(); }
+    std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) override {
+      if (code != ev::kDrawTransition) return Box::HandleEvent(code, w, l);
+      auto* tc = reinterpret_cast<TransitionContext*>(l);
+      if (!tc->scratch_graphics || &tc->scratch_graphics->Target() != tc->scratch) return 0;
+      tc->scratch_graphics->SetClip(tc->rect);
+      tc->scratch_graphics->Clear(0xFF00FFFF);
+      tc->scratch_graphics->ResetClip();
+      tc->frame_graphics->DrawImage(*tc->scratch, tc->rect, tc->rect);
+      return 1;
+    }
+  };
+  SelfDrawn a;
+  a.Make(window_, {100, 100, 100, 40});
+  Pump();
+  a.Transition(5, 30);
+  a.SetColor(0xFF00FF00);
+  backend_->AdvanceTime(30);
+  Pump();
+  EXPECT_EQ(a.TransitionFrame(), 1);
+  EXPECT_EQ(Shown().GetPixel(150, 120), 0xFF00FFFFu);
+}
+
 }  // namespace
 }  // namespace lw::test

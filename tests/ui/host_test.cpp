@@ -279,6 +279,63 @@ TEST_F(HostTest, TheMainWindowsBackgroundFadesAtItsRightAndBottomEdges) {
   EXPECT_EQ(Alpha(shown.GetPixel(200, 0)), 0);
 }
 
+// A fade-in from black to red on a layered window (opacity 255) and on one without per-pixel
+// alpha (-1).
+class FadeTest : public HostTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The red of the window's middle as shown after each of the five steps.
+  std::vector<int> FadeSteps() {
+    backend_->RecordFrames(window_, true);
+    host_->RenderBackground(std::nullopt, 0x0000FF, 1);
+    std::vector<int> reds;
+    for (int i = 0; i < 5; ++i) {
+      backend_->AdvanceTime(50);
+      Pump();
+      auto frames = backend_->RecordedFrames(window_);
+      reds.push_back(frames.empty() ? -1 : int(gfx::RedOf(frames.back().GetPixel(100, 100))));
+    }
+    return reds;
+  }
+};
+
+TEST_P(FadeTest, AFadeInBlendsEachStepOverTheLast) {
+  AttachParams p;
+  p.frame_flags = 0;
+  p.corner_style = 0;
+  p.opacity = GetParam();
+  p.background_color = 0x000000;
+  Attach(p);
+  std::vector<int> reds = FadeSteps();
+  // 20, 52, 81, 96 and 100 % of 255 (blending each step over the first would give 20, 40,
+  // 60, 80 and 100 %).
+  const int expected[] = {51, 133, 206, 245, 255};
+  ASSERT_EQ(reds.size(), 5u);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(reds[static_cast<size_t>(i)], expected[i], 4) << "step " << i + 1;
+  EXPECT_FALSE(host_->Busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FadeTest, ::testing::Values(255, -1));
+
+TEST_F(HostTest, AHostDestroyedDuringAFadeIsNotReachedByItsTimer) {
+  AttachParams p;
+  p.frame_flags = 0;
+  p.corner_style = 0;
+  p.opacity = 255;
+  Attach(p);
+  host_->RenderBackground(std::nullopt, 0x0000FF, 1);
+  backend_->AdvanceTime(50);
+  Pump();
+  int presents = backend_->PresentCount(window_);
+  host_.reset();  // the window stays
+  for (int i = 0; i < 5; ++i) {
+    backend_->AdvanceTime(50);
+    Pump();
+  }
+  EXPECT_TRUE(ws::IsWindow(window_));
+  EXPECT_EQ(backend_->PresentCount(window_), presents);
+}
+
 TEST_F(HostTest, AResizeOfTheSameSizeDoesNothing) {
   AttachPlain();
   int resized = 0;

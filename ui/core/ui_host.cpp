@@ -41,6 +41,12 @@ UiHost::~UiHost() {
   Hosts().live.erase(this);
 }
 
+UiHost* UiHost::FromHandle(ControlHandle handle) {
+  auto* host = reinterpret_cast<UiHost*>(handle);
+  std::lock_guard<std::mutex> lock(Hosts().mutex);
+  return host && Hosts().live.count(host) ? host : nullptr;
+}
+
 UiHost* UiHost::FromWindow(ws::Hwnd window) {
   if (!window) return nullptr;
   auto* host = reinterpret_cast<UiHost*>(ws::GetProp(window, kHostProperty));
@@ -93,9 +99,28 @@ void UiHost::CreateSurfaces() {
   }
 }
 
-gfx::Bitmap& UiHost::Scratch() {
-  static gfx::Bitmap* scratch = new gfx::Bitmap();
+namespace {
+// The scratch surface every host shares, with its graphics (which follows it as it grows).
+struct ScratchSurface {
+  ScratchSurface() {
+    graphics.SetSmoothingMode(gfx::SmoothingMode::kAntiAlias);
+    graphics.SetTextRenderingHint(gfx::TextRenderingHint::kAntiAliasGridFit);
+  }
+  gfx::Bitmap bitmap;
+  gfx::Graphics graphics{bitmap};
+};
+ScratchSurface& SharedScratch() {
+  static ScratchSurface* scratch = new ScratchSurface();  // lives as long as the process
   return *scratch;
+}
+}  // namespace
+
+gfx::Bitmap& UiHost::Scratch() {
+  return SharedScratch().bitmap;
+}
+
+gfx::Graphics& UiHost::ScratchGraphics() {
+  return SharedScratch().graphics;
 }
 
 bool UiHost::Attach(const AttachParams& p) {
@@ -187,6 +212,10 @@ void UiHost::Detach(ws::Hwnd) {
   busy_ = true;
   ws::SetWindowProc(window_, previous_proc_);
   previous_proc_set_ = false;
+  // A fade-in still running ends here: its timer must not reach a host that has gone.
+  ws::KillTimer(window_, handle_);
+  snapshot_ = gfx::Bitmap();
+  fade_alpha_ = 0;
   queue_.Clear();
   for (ControlHandle c = first_control_; c;) {
     UiControl* control = UiControl::FromHandle(c);

@@ -81,6 +81,8 @@ class UiHost {
 
   // The host attached to a window (through its property), or null.
   static UiHost* FromWindow(ws::Hwnd window);
+  // The host a handle names, or null when it names none that exists.
+  static UiHost* FromHandle(ControlHandle handle);
 
   // --- The host's operations ---
 
@@ -171,8 +173,9 @@ class UiHost {
   ControlHandle HitTest(float x, float y) const;
   // Redraws `rect` of the frame from the background and the controls; presents it when asked.
   void RedrawRect(const RectF& rect, bool present);
-  // The frame of the transition as the host draws it (for tests of the slide styles).
+  // The scratch surface all hosts share (it only grows) and the graphics on it.
   static gfx::Bitmap& Scratch();
+  static gfx::Graphics& ScratchGraphics();
 
   // Keeps a block a control sent or posted until the host frees it (or detaches).
   void TrackBlock(void* block);
@@ -253,7 +256,7 @@ class UiHost {
   std::function<void(const std::string&)> set_title_text_;
   RedrawQueue queue_;
   HostRoutines routines_;
-  gfx::Bitmap shown_;  // what a window without per-pixel alpha shows now
+  gfx::Bitmap shown_;  // what a window without per-pixel alpha shows now (its size)
   std::mutex blocks_mutex_;
   std::set<void*> blocks_;
 };
