@@ -6,7 +6,7 @@ namespace {
 
 TEST_F(HostTest, CreatingTwiceAnswersTheSameHandle) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   ControlHandle h = a.Make(window_, {10, 40, 20, 20});
   EXPECT_EQ(h, reinterpret_cast<ControlHandle>(&a));
   EXPECT_EQ(UiControl::FromHandle(h), &a);
@@ -20,7 +20,7 @@ TEST_F(HostTest, CreatingTwiceAnswersTheSameHandle) {
 
 TEST_F(HostTest, SettingAValueToWhatItIsRaisesNothing) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {10, 40, 20, 20});
   Pump();
   a.events.clear();
@@ -41,7 +41,7 @@ TEST_F(HostTest, ACoordinateChangeOfAtMost1e7IsNone) {
   AttachPlain();
   // Floats near 1 lie 1.2e-7 apart, so only coordinates below 1 can change by less than the
   // tolerance: the control sits at (0.25, 0.375) and is 0.5 × 0.75 pixels.
-  Box a;
+  Control<Box> a;
   a.Make(window_, {0.25f, 0.375f, 0.5f, 0.75f});
   Pump();
   struct Case {
@@ -68,7 +68,7 @@ TEST_F(HostTest, ACoordinateChangeOfAtMost1e7IsNone) {
 
 TEST_F(HostTest, BindingACodeAgainReplacesItsRoutineInPlace) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {10, 40, 20, 20});
   std::vector<int> calls;
   a.BindEvent(30001, [&](ControlHandle, ControlHandle, uint32_t, ws::WParam, ws::LParam) {
@@ -89,7 +89,7 @@ TEST_F(HostTest, BindingACodeAgainReplacesItsRoutineInPlace) {
 
 TEST_F(HostTest, MovingAParentMovesItsDescendants) {
   AttachPlain();
-  Box parent, child, grandchild;
+  Control<Box> parent, child, grandchild;
   parent.Make(window_, {10, 40, 100, 100});
   child.Make(parent.Handle(), {20, 50, 50, 50});
   grandchild.Make(child.Handle(), {25, 55, 10, 10});
@@ -105,7 +105,7 @@ TEST_F(HostTest, MovingAParentMovesItsDescendants) {
 
 TEST_F(HostTest, AChildOfAnotherHostsControlIsRefused) {
   AttachPlain();
-  Box here;
+  Control<Box> here;
   here.Make(window_, {10, 40, 100, 100});
   ws::CreateParams p;
   p.class_name = "Lw_Ui";
@@ -115,9 +115,9 @@ TEST_F(HostTest, AChildOfAnotherHostsControlIsRefused) {
   AttachParams ap;
   ap.window = other_window;
   ASSERT_TRUE(other.Attach(ap));
-  Box there;
+  Control<Box> there;
   there.Make(other_window, {10, 40, 50, 50});
-  Box orphan;
+  Control<Box> orphan;
   // Made the host's property lie: the control's host is not the window's.
   ws::SetProp(other_window, kHostProperty, host_->Handle());
   EXPECT_EQ(orphan.Make(there.Handle(), {12, 42, 5, 5}), 0u);
@@ -127,7 +127,7 @@ TEST_F(HostTest, AChildOfAnotherHostsControlIsRefused) {
 
 TEST_F(HostTest, DisablingTheFocusedControlDropsTheFocus) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {10, 40, 20, 20});
   host_->FocusControl(a.Handle(), false);
   EXPECT_EQ(host_->FocusedControl(), a.Handle());
@@ -144,7 +144,6 @@ TEST_F(HostTest, DestroyingAParentDestroysItsDescendantsFirst) {
   std::vector<std::string> order;
   struct Named : Box {
     Named(std::vector<std::string>& o, std::string n) : out(o), name(std::move(n)) {}
-    ~Named() override { Destroy(); }
     std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) override {
       if (code == ev::kDestroyed) out.push_back(name);
       return Box::HandleEvent(code, w, l);
@@ -152,7 +151,7 @@ TEST_F(HostTest, DestroyingAParentDestroysItsDescendantsFirst) {
     std::vector<std::string>& out;
     std::string name;
   };
-  Named parent(order, "parent"), child(order, "child"), grandchild(order, "grandchild"),
+  Control<Named> parent(order, "parent"), child(order, "child"), grandchild(order, "grandchild"),
       sibling(order, "sibling");
   parent.Make(window_, {10, 40, 100, 100});
   child.Make(parent.Handle(), {20, 50, 50, 50});
@@ -174,7 +173,7 @@ TEST_F(HostTest, DestroyingAParentDestroysItsDescendantsFirst) {
 
 TEST_F(HostTest, ZOrderAndUnlink) {
   AttachPlain();
-  Box a, b, c;
+  Control<Box> a, b, c;
   a.Make(window_, {10, 40, 50, 50});
   b.Make(window_, {10, 40, 50, 50});
   c.Make(window_, {10, 40, 50, 50});
@@ -195,7 +194,7 @@ TEST_F(HostTest, ZOrderAndUnlink) {
 
 TEST_F(HostTest, AFullRepaintEndsARunningTransitionFirst) {
   AttachPlain(255);
-  Box a(0xFFFF0000);
+  Control<Box> a(0xFFFF0000);
   a.Make(window_, {100, 100, 100, 40});
   Pump();
   a.Transition(5, 30);
@@ -220,7 +219,6 @@ TEST_F(HostTest, AControlThatDrawsItsOwnTransitionFrameGetsTheScratchSurfaceAndI
   AttachPlain(255);
   // Draws each frame of its transition in cyan, through the scratch surface.
   struct SelfDrawn : Box {
-    ~SelfDrawn() override { Destroy(); }
     std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) override {
       if (code != ev::kDrawTransition) return Box::HandleEvent(code, w, l);
       auto* tc = reinterpret_cast<TransitionContext*>(l);
@@ -232,7 +230,7 @@ TEST_F(HostTest, AControlThatDrawsItsOwnTransitionFrameGetsTheScratchSurfaceAndI
       return 1;
     }
   };
-  SelfDrawn a;
+  Control<SelfDrawn> a;
   a.Make(window_, {100, 100, 100, 40});
   Pump();
   a.Transition(5, 30);
@@ -241,6 +239,63 @@ TEST_F(HostTest, AControlThatDrawsItsOwnTransitionFrameGetsTheScratchSurfaceAndI
   Pump();
   EXPECT_EQ(a.TransitionFrame(), 1);
   EXPECT_EQ(Shown().GetPixel(150, 120), 0xFF00FFFFu);
+}
+
+// Notes what happens as a control goes.
+struct Log {
+  std::vector<std::string> lines;
+};
+
+// A member that notes, as it goes, whether its control can still be found by its handle.
+struct Probe {
+  ~Probe() {
+    if (log) log->lines.push_back(UiControl::FromHandle(owner) ? "still findable" : "gone");
+  }
+  Log* log = nullptr;
+  ControlHandle owner = 0;
+};
+
+TEST_F(HostTest, DestroyingAControlRunsItsClassesEvent2WhileItsMembersExist) {
+  AttachPlain();
+  struct Probed : Box {
+    explicit Probed(Log& log) : log(log), name("probed") { probe.log = &log; }
+    std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) override {
+      if (code == ev::kCreated) probe.owner = Handle();
+      if (code == ev::kDestroyed) log.lines.push_back("event 2 of " + name);
+      return Box::HandleEvent(code, w, l);
+    }
+    Log& log;
+    std::string name;
+    Probe probe;
+  };
+  Log log;
+  {
+    Control<Probed> p(log);
+    p.Make(window_, {10, 40, 20, 20});
+  }
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"event 2 of probed", "gone"}));
+  EXPECT_EQ(host_->FirstControl(), 0u);
+}
+
+TEST_F(HostTest, AControlNotHeldAsControlIsReportedAndStillTakenOutOfTheTree) {
+  AttachPlain();
+  // A class whose objects can be held bare: its destructor is public.
+  struct Bare : UiControl {
+    std::optional<ws::LResult> HandleEvent(uint32_t, ws::WParam, ws::LParam) override { return -1; }
+  };
+  ReportCatcher catcher;
+  ControlHandle h = 0;
+  {
+    Bare bare;
+    h = bare.Create(window_, {10, 40, 20, 20}, 100);
+    host_->FocusControl(h, false);
+  }
+  ASSERT_EQ(catcher.Reports().size(), 1u);
+  EXPECT_NE(catcher.Reports()[0].find("Control<Class>"), std::string::npos);
+  EXPECT_EQ(UiControl::FromHandle(h), nullptr);
+  EXPECT_EQ(host_->FirstControl(), 0u);
+  EXPECT_EQ(host_->FocusedControl(), 0u);
+  EXPECT_EQ(host_->HitTest(15, 45), 0u);
 }
 
 }  // namespace

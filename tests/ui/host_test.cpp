@@ -59,7 +59,7 @@ TEST_F(HostTest, FrameFlags0x114GiveThreeCaptionButtonsFromTheRight) {
   int kind = 0;
   host_->SetClickRoutine([&](ws::Hwnd, ControlHandle c, ws::WParam, ws::LParam, int k) {
     EXPECT_EQ(k, kind::kCaptionButton);
-    kind = static_cast<UiCaptionButton*>(UiControl::FromHandle(c))->Kind();
+    kind = UiControl::FromHandle(c)->Kind();
   });
   ws::headless::ClickIn(window_, kWidth - 90, 15);
   Pump();
@@ -123,7 +123,7 @@ TEST_F(HostTest, MinMaxInfoFollowsTheCaption) {
 
 TEST_F(HostTest, ControlsComposeAtTheirOpacityAndDisabledAtHalfOfIt) {
   AttachPlain(255);
-  Box a(0xFFFF0000);
+  Control<Box> a(0xFFFF0000);
   a.Make(window_, {20, 40, 50, 50});
   Pump();
   EXPECT_EQ(Shown().GetPixel(30, 50), 0xFFFF0000u);
@@ -146,7 +146,7 @@ TEST_F(HostTest, HidingAControlShowsTheBackgroundAgain) {
   p.background_color = 0x40A040;
   Attach(p);
   gfx::Argb background = Shown().GetPixel(100, 100);
-  Box a(0xFF0000FF);
+  Control<Box> a(0xFF0000FF);
   a.Make(window_, {80, 80, 60, 60});
   Pump();
   EXPECT_EQ(Shown().GetPixel(100, 100), 0xFF0000FFu);
@@ -158,7 +158,7 @@ TEST_F(HostTest, HidingAControlShowsTheBackgroundAgain) {
 
 TEST_F(HostTest, ASlideTransitionMovesTheOldImageTwentyPixelsAFrame) {
   AttachPlain(255);
-  Box a(0xFFFF0000);
+  Control<Box> a(0xFFFF0000);
   const float left = 100, top = 100;
   a.Make(window_, {left, top, 100, 40});
   Pump();

@@ -7,8 +7,10 @@
 #include <set>
 
 #include "base/codepage.h"
+#include "base/programming_error.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/core/host_requests.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
 
@@ -65,14 +67,8 @@ const gfx::Bitmap* UiHost::BackgroundImage() const {
   return background_image_ ? &background_image_->Frame() : nullptr;
 }
 
-void UiHost::TrackBlock(void* block) {
-  std::lock_guard<std::mutex> lock(blocks_mutex_);
-  blocks_.insert(block);
-}
-
-bool UiHost::ReleaseBlock(void* block) {
-  std::lock_guard<std::mutex> lock(blocks_mutex_);
-  return blocks_.erase(block) != 0;
+size_t UiHost::PendingRequests() const {
+  return detail::PendingRequests(window_);
 }
 
 void UiHost::Forget(ControlHandle c) {
@@ -155,6 +151,7 @@ bool UiHost::Attach(const AttachParams& p) {
   style |= ws::WS_POPUP;
   handle_ = reinterpret_cast<ControlHandle>(this);
   ws::SetProp(window_, kHostProperty, handle_);
+  detail::OpenRequests(window_);
   host_cursor_ = DefaultCursor();
   style &= ~(ws::WS_THICKFRAME | ws::WS_DLGFRAME | ws::WS_BORDER);
   if (!(frame_flags_ & frame::kMinimize)) style &= ~ws::WS_MINIMIZEBOX;
@@ -189,7 +186,7 @@ bool UiHost::Attach(const AttachParams& p) {
     if (!(frame_flags_ & kind)) continue;
     int w = kind == frame::kClose ? 39 : 28;
     x -= w;
-    auto button = std::make_unique<UiCaptionButton>();
+    auto button = std::make_unique<Control<UiCaptionButton>>();
     button->Create(window_, x, 7, w, 19, kind);
     caption_buttons_.push_back(std::move(button));
   }
@@ -242,13 +239,8 @@ void UiHost::Detach(ws::Hwnd) {
   icon_picture_ = title_label_ = nullptr;
   set_title_text_ = nullptr;
   ws::RemoveProp(window_, kHostProperty);
-  {
-    // Blocks still on their way to the window are freed here; their messages find no host.
-    std::lock_guard<std::mutex> lock(blocks_mutex_);
-    for (void* b : blocks_)
-      ::operator delete(b);
-    blocks_.clear();
-  }
+  // Requests still on their way are freed; their messages find no host.
+  detail::CloseRequests(window_);
   busy_ = false;
 }
 
@@ -294,6 +286,11 @@ void UiHost::HostCursor(int cursor, bool) {
 
 ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
   const ws::Hwnd window = window_;
+  if (m == hm::kRunOnHostThread) {
+    // A control's operation called from another thread: the host's own business.
+    (*reinterpret_cast<const std::function<void()>*>(w))();
+    return 1;
+  }
   if (routines_.message_hook) {
     ws::LResult r = routines_.message_hook(window, m, w, l);
     if (r != -1) return r;
@@ -426,10 +423,17 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
       if (Layered()) Present();
       return pass_on();
     case hm::kQueueRedraw: {
-      auto* rect = reinterpret_cast<RectF*>(l);
-      if (!ReleaseBlock(rect)) return 0;  // not one of this host's, or freed already
-      RectF r = *rect;
-      delete rect;
+      std::optional<detail::RedrawRequest> request = detail::TakeRedrawRequest(window, l);
+      if (!request) return 0;
+      RectF r = request->rect;
+      if (request->control) {
+        // A part of a control, asked for from another thread: where the control is now.
+        UiControl* c = UiControl::FromHandle(request->control);
+        if (!c || c->Host() != this) return 0;
+        const RectF& at = c->CurrentRect();
+        r = request->whole_control ? at
+                                   : RectF{at.left + r.left, at.top + r.top, r.width, r.height};
+      }
       QueueRedraw(r, static_cast<int>(w));
       if (w == 1) return 0;
       return pass_on();
@@ -446,15 +450,16 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
       return 1;
     }
     case hm::kDeliverEvent: {
-      auto* block = reinterpret_cast<EventBlock*>(l);
-      if (!ReleaseBlock(block)) return 0;
-      EventBlock b = *block;
-      delete block;
-      return DispatchEvent(static_cast<ControlHandle>(w), b.code, b.wparam, b.lparam);
+      std::optional<detail::EventRequest> request = detail::TakeEventRequest(window, l);
+      if (!request) return 0;
+      UiControl* c = UiControl::FromHandle(static_cast<ControlHandle>(w));
+      if (c && c->Host() != this) {
+        ReportProgrammingError("host message 10258 for a control of another host");
+        return 0;
+      }
+      return DispatchEvent(static_cast<ControlHandle>(w), request->code, request->wparam,
+                           request->lparam);
     }
-    case hm::kRunOnHostThread:
-      (*reinterpret_cast<const std::function<void()>*>(w))();
-      return 1;
     default:
       return pass_on();
   }

@@ -24,6 +24,8 @@ namespace lw {
 
 class UiCaptionButton;
 class UiControl;
+template <class Class>
+class Control;
 
 // Frame flags.
 namespace frame {
@@ -163,7 +165,7 @@ class UiHost {
   // A destroyed control: the host no longer refers to it.
   void Forget(ControlHandle control);
   void ClearFocus() { focused_ = 0; }
-  const std::vector<std::unique_ptr<UiCaptionButton>>& CaptionButtons() const {
+  const std::vector<std::unique_ptr<Control<UiCaptionButton>>>& CaptionButtons() const {
     return caption_buttons_;
   }
   const std::vector<std::pair<ControlHandle, int>>& AccessKeys() const { return access_keys_; }
@@ -177,13 +179,8 @@ class UiHost {
   static gfx::Bitmap& Scratch();
   static gfx::Graphics& ScratchGraphics();
 
-  // Keeps a block a control sent or posted until the host frees it (or detaches).
-  void TrackBlock(void* block);
-  bool ReleaseBlock(void* block);
-  size_t PendingBlocks() {
-    std::lock_guard<std::mutex> lock(blocks_mutex_);
-    return blocks_.size();
-  }
+  // How many requests (host_requests.h) to this host are on their way.
+  size_t PendingRequests() const;
 
   // The seam for the icon picture (frame bit 1) and the title label (bit 2): the controls that
   // show them register a maker; without one the host has neither.
@@ -250,15 +247,13 @@ class UiHost {
   int fade_alpha_ = 0;
   bool leave_tracking_ = false;
   std::vector<std::pair<ControlHandle, int>> access_keys_;
-  std::vector<std::unique_ptr<UiCaptionButton>> caption_buttons_;
+  std::vector<std::unique_ptr<Control<UiCaptionButton>>> caption_buttons_;
   UiControl* icon_picture_ = nullptr;
   UiControl* title_label_ = nullptr;
   std::function<void(const std::string&)> set_title_text_;
   RedrawQueue queue_;
   HostRoutines routines_;
   gfx::Bitmap shown_;  // what a window without per-pixel alpha shows now (its size)
-  std::mutex blocks_mutex_;
-  std::set<void*> blocks_;
 };
 
 }  // namespace lw
