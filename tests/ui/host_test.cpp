@@ -74,6 +74,75 @@ TEST_F(HostTest, FrameFlags0x114GiveThreeCaptionButtonsFromTheRight) {
   EXPECT_FALSE(ws::IsWindow(window_));
 }
 
+// A host that makes its title label and icon picture of test controls.
+class DecoratedHost : public UiHost {
+ public:
+  std::vector<std::string> texts;  // the label's texts, in order
+  int made = 0;
+  gfx::Bitmap icon;
+
+ protected:
+  std::unique_ptr<UiControl> MakeIconPicture(const RectF& rect, const gfx::Bitmap& i) override {
+    icon = i;
+    return Make(rect, kind::kPicture);
+  }
+  std::unique_ptr<UiControl> MakeTitleLabel(const RectF& rect, const std::string& text) override {
+    texts.push_back(text);
+    return Make(rect, kind::kLabel);
+  }
+  void SetTitleText(UiControl&, const std::string& text) override { texts.push_back(text); }
+
+ private:
+  std::unique_ptr<UiControl> Make(const RectF& rect, int kind) {
+    auto control = std::make_unique<Control<Box>>(0x80FFFFFF);
+    if (!control->Create(Window(), rect, kind, 1, false)) return nullptr;
+    ++made;
+    return control;
+  }
+};
+
+TEST_F(HostTest, TheHostOwnsItsTitleLabelAndIconPictureFromAttachToDetach) {
+  MakeWindow();  // with minimize and maximize boxes, titled "host"
+  auto owned = std::make_unique<DecoratedHost>();
+  DecoratedHost& host = *owned;
+  host_ = std::move(owned);
+  AttachParams p;
+  p.window = window_;
+  ASSERT_TRUE(host.Attach(p));  // the default caption: icon, title, close, maximize, minimize
+  ws::ShowWindow(window_, ws::SW_SHOW);
+  Pump();
+  ASSERT_NE(host.IconPicture(), nullptr);
+  ASSERT_NE(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.icon.Width(), 16);  // the window's small icon
+  EXPECT_EQ(host.IconPicture()->CurrentRect(), (RectF{11, 11, 16, 16}));
+  EXPECT_FALSE(host.IconPicture()->CurrentFocusable());
+  // Placed by the caption layout: from the icon to the left of the three buttons.
+  EXPECT_EQ(host.TitleLabel()->CurrentRect(), (RectF{28, 10, kWidth - 17 - 84 - 28.0f, 20}));
+  EXPECT_EQ(host.texts, (std::vector<std::string>{"host"}));
+  ws::SetWindowText(window_, "renamed");
+  EXPECT_EQ(host.texts, (std::vector<std::string>{"host", "renamed"}));
+  // A double click on the title maximizes.
+  ws::headless::DoubleClickIn(window_, 100, 15);
+  Pump();
+  EXPECT_TRUE(ws::IsZoomed(window_));
+  const ControlHandle label = host.TitleLabel()->Handle();
+  host.Detach(window_);
+  EXPECT_EQ(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.IconPicture(), nullptr);
+  EXPECT_EQ(UiControl::FromHandle(label), nullptr);
+  // Attached again, it makes them again.
+  ASSERT_TRUE(host.Attach(p));
+  EXPECT_NE(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.made, 4);
+  // Frame flags without bits 1 and 2 make neither.
+  host.Detach(window_);
+  p.frame_flags = 0x114;
+  ASSERT_TRUE(host.Attach(p));
+  EXPECT_EQ(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.IconPicture(), nullptr);
+  EXPECT_EQ(host.made, 4);
+}
+
 TEST_F(HostTest, TheCaptionButtonsShowTheirGlyphs) {
   AttachParams p;
   p.frame_flags = 0x114;

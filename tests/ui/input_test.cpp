@@ -195,6 +195,41 @@ TEST_F(HostTest, ResizeZonesShowTheirCursorsAndStartSizing) {
   EXPECT_EQ(backend_->CurrentCursor(), kCursorArrow);
 }
 
+TEST_F(HostTest, TheHoverAndFocusedControlsAreSetWithoutEventsAndTheHostGoesOnFromThem) {
+  AttachPlain();
+  Control<Box> a, b;
+  a.Make(window_, {20, 40, 100, 50});
+  b.Make(window_, {200, 40, 100, 50});
+  host_->FocusControl(b.Handle(), true);
+  Pump();
+  a.events.clear();
+  b.events.clear();
+  host_->SetFocusedControl(a.Handle());
+  host_->SetHoverControl(b.Handle());
+  Pump();
+  EXPECT_EQ(host_->FocusedControl(), a.Handle());
+  EXPECT_EQ(host_->HoverControl(), b.Handle());
+  EXPECT_EQ(host_->FocusFrameControl(), b.Handle());  // left as it was
+  EXPECT_TRUE(a.events.empty());
+  EXPECT_TRUE(b.events.empty());
+  // The pointer over a leaves the hover control that was set.
+  MoveMouseIn(window_, 50, 60);
+  Pump();
+  EXPECT_EQ(b.Count(ev::kMouseLeave), 1);
+  EXPECT_EQ(a.Count(ev::kMouseEnter), 1);
+  // Keys go to the focused control that was set.
+  ws::SetFocus(window_);
+  ws::headless::PressKey('Q');
+  Pump();
+  EXPECT_EQ(a.Count(ws::WM_KEYUP), 1);
+  host_->SetFocusedControl(0);
+  EXPECT_EQ(host_->FocusedControl(), 0u);
+  EXPECT_EQ(a.Count(ev::kFocusLost), 0);
+  // Only controls of this host.
+  host_->SetHoverControl(reinterpret_cast<ControlHandle>(&b) + 8);
+  EXPECT_EQ(host_->HoverControl(), a.Handle());
+}
+
 TEST_F(HostTest, AnEventFromAWorkerRunsOnTheWindowsThreadAndItsBlockIsFreedOnce) {
   AttachPlain();
   Control<Box> a;

@@ -139,18 +139,25 @@ TEST_F(HostTest, PaintingAndImageEntriesReportACallFromAnotherThread) {
   ReportCatcher catcher;
   std::thread([&] {
     PaintContext pc;
-    a.BeginPaint(pc, std::nullopt, false);
+    a.BeginPaint(pc, std::nullopt, false);  // and the host's surfaces it hands over
     a.Graphics();
     a.Image();
+    host_->FrameGraphics();
   }).join();
   std::vector<std::string> reports = catcher.Reports();
-  ASSERT_EQ(reports.size(), 3u);
-  EXPECT_NE(reports[0].find("BeginPaint"), std::string::npos) << reports[0];
+  ASSERT_EQ(reports.size(), 6u);
+  for (const char* entry : {"BeginPaint", "FrameBitmap", "FrameGraphics", "Graphics", "Image"}) {
+    bool named = false;
+    for (const std::string& r : reports)
+      named |= r.find(entry) != std::string::npos;
+    EXPECT_TRUE(named) << entry;
+  }
   // On the host's thread they are quiet.
   PaintContext pc;
   EXPECT_TRUE(a.BeginPaint(pc, std::nullopt, false));
   a.EndPaint(pc);
-  EXPECT_EQ(catcher.Reports().size(), 3u);
+  host_->Present();
+  EXPECT_EQ(catcher.Reports().size(), 6u);
 }
 
 TEST_F(HostTest, ARequestTheHostCannotUseIsReportedAndNotCarriedOut) {

@@ -351,7 +351,7 @@ int UiControl::Disabled(std::optional<int> value) {
       disabled_ = *value;
       UiHost* host = Host();
       if (host && host->FocusedControl() == handle_) {
-        host->ClearFocus();
+        host->SetFocusedControl(0);
         PostEvent(ev::kFocusLost, 0, 0);
       }
       PostEvent(ev::kMouseLeave, 0, 0);

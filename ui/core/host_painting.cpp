@@ -27,6 +27,7 @@ void WaitServing(uint64_t ms) {
 }  // namespace
 
 void UiHost::QueueRedraw(const RectF& rect, int mode) {
+  RequireHostThread("QueueRedraw");
   queue_.Add(rect, mode);
 }
 
@@ -43,6 +44,7 @@ void UiHost::PresentBitmap(const gfx::Bitmap& bitmap, std::optional<RectI> rect)
 }
 
 void UiHost::Present(std::optional<RectF> rect) {
+  RequireHostThread("Present");
   if (busy_ || frame_.IsNull()) return;
   if (Layered() || !rect) {
     PresentBitmap(frame_, std::nullopt);
@@ -52,6 +54,7 @@ void UiHost::Present(std::optional<RectF> rect) {
 }
 
 void UiHost::RedrawRect(const RectF& rect, bool present) {
+  RequireHostThread("RedrawRect");
   if (busy_ || !graphics_) return;
   gfx::Graphics& g = *graphics_;
   if (clip_region_) {
@@ -182,6 +185,7 @@ void UiHost::ComposeAll(ControlHandle first, bool no_refresh) {
 
 int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int64_t color,
                              int present_mode, bool no_refresh) {
+  RequireHostThread("RenderBackground");
   if (!graphics_) return 1;
   busy_ = true;
   const int w = width_, h = height_;
@@ -308,6 +312,7 @@ void UiHost::FadeInTick() {
 }
 
 void UiHost::Show(int effect, std::optional<int> duration_ms) {
+  RequireHostThread("Show");
   ws::ProcessPendingMessages();
   if (effect == 0) {
     ws::ShowWindow(window_, ws::SW_SHOWNORMAL);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <string>
 
 #include "base/codepage.h"
 #include "base/programming_error.h"
@@ -20,7 +21,6 @@ namespace {
 struct HostRegistry {
   std::mutex mutex;
   std::set<UiHost*> live;
-  UiHost::DecorationMaker decoration_maker;
 };
 HostRegistry& Hosts() {
   static HostRegistry* r = new HostRegistry();
@@ -57,18 +57,42 @@ UiHost* UiHost::FromWindow(ws::Hwnd window) {
   return Hosts().live.count(host) ? host : nullptr;
 }
 
-void UiHost::SetDecorationMaker(DecorationMaker maker) {
-  std::lock_guard<std::mutex> lock(Hosts().mutex);
-  Hosts().decoration_maker = std::move(maker);
-}
-
 const gfx::Bitmap* UiHost::BackgroundImage() const {
   if (UiHost* skin = FromWindow(skin_source_); skin && skin != this) return skin->BackgroundImage();
   return background_image_ ? &background_image_->Frame() : nullptr;
 }
 
+void UiHost::RequireHostThread(const char* entry) const {
+  const std::thread::id thread = thread_.load();
+  if (thread != std::thread::id() && thread != std::this_thread::get_id()) {
+    ReportProgrammingError(std::string("the host's ") + entry + " called off its thread");
+  }
+}
+
+gfx::Bitmap& UiHost::FrameBitmap() {
+  RequireHostThread("FrameBitmap");
+  return frame_;
+}
+
+gfx::Graphics* UiHost::FrameGraphics() {
+  RequireHostThread("FrameGraphics");
+  return graphics_.get();
+}
+
 size_t UiHost::PendingRequests() const {
   return detail::PendingRequests(window_);
+}
+
+void UiHost::SetHoverControl(ControlHandle c) {
+  UiControl* control = UiControl::FromHandle(c);
+  if (c && (!control || control->Host() != this)) return;
+  hover_ = c;
+}
+
+void UiHost::SetFocusedControl(ControlHandle c) {
+  UiControl* control = UiControl::FromHandle(c);
+  if (c && (!control || control->Host() != this)) return;
+  focused_ = c;
 }
 
 void UiHost::Forget(ControlHandle c) {
@@ -150,6 +174,7 @@ bool UiHost::Attach(const AttachParams& p) {
 
   style |= ws::WS_POPUP;
   handle_ = reinterpret_cast<ControlHandle>(this);
+  thread_ = ws::GetWindowThread(window_);
   ws::SetProp(window_, kHostProperty, handle_);
   detail::OpenRequests(window_);
   host_cursor_ = DefaultCursor();
@@ -172,14 +197,7 @@ bool UiHost::Attach(const AttachParams& p) {
   previous_proc_set_ = true;
 
   busy_ = true;
-  if (frame_flags_ & (frame::kIcon | frame::kTitle)) {
-    DecorationMaker maker;
-    {
-      std::lock_guard<std::mutex> lock(Hosts().mutex);
-      maker = Hosts().decoration_maker;
-    }
-    if (maker) maker(*this, frame_flags_);
-  }
+  MakeDecorations();
   caption_buttons_.clear();
   int x = width_ - 12;
   for (int kind : kCaptionKinds) {
@@ -236,12 +254,12 @@ void UiHost::Detach(ws::Hwnd) {
   background_ = gfx::Bitmap();
   access_keys_.clear();
   caption_buttons_.clear();
-  icon_picture_ = title_label_ = nullptr;
-  set_title_text_ = nullptr;
+  ReleaseDecorations();
   ws::RemoveProp(window_, kHostProperty);
   // Requests still on their way are freed; their messages find no host.
   detail::CloseRequests(window_);
   busy_ = false;
+  thread_ = std::thread::id();
 }
 
 void UiHost::OnSize(ws::Hwnd, ws::WParam type, ws::LParam) {
@@ -312,8 +330,8 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
       return pass_on();
     case ws::WM_SETTEXT: {
       ws::LResult r = pass_on();
-      if (r == 1 && (frame_flags_ & frame::kTitle) && title_label_ && set_title_text_) {
-        set_title_text_(ws::GetWindowText(window));
+      if (r == 1 && (frame_flags_ & frame::kTitle) && title_label_) {
+        SetTitleText(*title_label_, ws::GetWindowText(window));
       }
       return r;
     }
