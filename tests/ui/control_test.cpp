@@ -107,14 +107,8 @@ TEST_F(HostTest, AChildOfAnotherHostsControlIsRefused) {
   AttachPlain();
   Control<Box> here;
   here.Make(window_, {10, 40, 100, 100});
-  ws::CreateParams p;
-  p.class_name = "Lw_Ui";
-  p.rect = {0, 0, 100, 100};
-  ws::Hwnd other_window = ws::CreateWindow(p);
   UiHost other;
-  AttachParams ap;
-  ap.window = other_window;
-  ASSERT_TRUE(other.Attach(ap));
+  ws::Hwnd other_window = AttachSecond(other, {0, 0, 100, 100});
   Control<Box> there;
   there.Make(other_window, {10, 40, 50, 50});
   Control<Box> orphan;

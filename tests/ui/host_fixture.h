@@ -156,6 +156,17 @@ class HostTest : public ::testing::Test {
     ws::ProcessPendingMessages();
     return *host_;
   }
+  // A second toolkit window at `rect`, with `host` attached to it (no caption).
+  ws::Hwnd AttachSecond(UiHost& host, RectI rect) {
+    ws::CreateParams p;
+    p.class_name = "Lw_Ui";
+    p.rect = rect;
+    AttachParams a;
+    a.window = ws::CreateWindow(p);
+    a.frame_flags = 0;
+    EXPECT_TRUE(host.Attach(a));
+    return a.window;
+  }
   // A plain host: no frame, no background; layered at `opacity` unless it is -1.
   UiHost& AttachPlain(int opacity = -1) {
     AttachParams p;

@@ -325,23 +325,22 @@ TEST_F(HostTest, TheMainWindowsBackgroundFadesAtItsRightAndBottomEdges) {
       most = std::max(most, std::abs(int((picture >> shift) & 0xFF) - int((avg >> shift) & 0xFF)));
     return most >= 25;  // the fade moves such a pixel by at least 15
   };
-  int right_checked = 0, bottom_checked = 0;
-  for (int y = 40; y < 220 && right_checked < 5; ++y) {
-    const int x = kWidth - 19;  // inside the right band, which starts at 331
-    if (!differs_much(x, y)) continue;
-    ++right_checked;
-    EXPECT_TRUE(Near(shown.GetPixel(x, y), faded(x, y, (x + 0.5f - 331) / 101), 4))
-        << std::hex << shown.GetPixel(x, y) << " " << faded(x, y, (x + 0.5f - 331) / 101);
-  }
-  for (int x = 40; x < 320 && bottom_checked < 5; ++x) {
-    const int y = kHeight - 26;  // inside the bottom band, which starts at 231
-    if (!differs_much(x, y)) continue;
-    ++bottom_checked;
-    EXPECT_TRUE(Near(shown.GetPixel(x, y), faded(x, y, (y + 0.5f - 231) / 101), 4))
-        << std::hex << shown.GetPixel(x, y) << " " << faded(x, y, (y + 0.5f - 231) / 101);
-  }
-  EXPECT_EQ(right_checked, 5);
-  EXPECT_EQ(bottom_checked, 5);
+  // The right band starts at x 331, the bottom one at y 231; each is 101 pixels deep.
+  auto check_band = [&](bool right, int last) {
+    int checked = 0;
+    for (int k = 40; k < last && checked < 5; ++k) {
+      const int x = right ? kWidth - 19 : k, y = right ? k : kHeight - 26;
+      if (!differs_much(x, y)) continue;
+      ++checked;
+      const float t = right ? (x + 0.5f - 331) / 101 : (y + 0.5f - 231) / 101;
+      EXPECT_TRUE(Near(shown.GetPixel(x, y), faded(x, y, t), 4))
+          << (right ? "right " : "bottom ") << x << "," << y << std::hex << ": "
+          << shown.GetPixel(x, y) << " " << faded(x, y, t);
+    }
+    return checked;
+  };
+  EXPECT_EQ(check_band(true, 220), 5);  // above where the bottom band begins
+  EXPECT_EQ(check_band(false, 320), 5);
   // The layered window has its drop shadow outside the frame.
   EXPECT_GT(Alpha(shown.GetPixel(200, 4)), 0);
   EXPECT_LT(Alpha(shown.GetPixel(200, 4)), 100);

@@ -165,15 +165,8 @@ TEST_F(HostTest, ARequestTheHostCannotUseIsReportedAndNotCarriedOut) {
   Control<Box> a;
   a.Make(window_, {20, 40, 100, 50});
   // A second host whose message hook keeps the first event request that comes to it.
-  ws::CreateParams cp;
-  cp.class_name = "Lw_Ui";
-  cp.rect = {600, 50, 700, 150};
-  ws::Hwnd other_window = ws::CreateWindow(cp);
   UiHost other;
-  AttachParams ap;
-  ap.window = other_window;
-  ap.frame_flags = 0;
-  ASSERT_TRUE(other.Attach(ap));
+  ws::Hwnd other_window = AttachSecond(other, {600, 50, 700, 150});
   Control<Box> there;
   there.Make(other_window, {10, 10, 20, 20});
   ws::LParam kept = 0;
