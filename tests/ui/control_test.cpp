@@ -292,5 +292,28 @@ TEST_F(HostTest, AControlNotHeldAsControlIsReportedAndStillTakenOutOfTheTree) {
   EXPECT_EQ(host_->HitTest(15, 45), 0u);
 }
 
+TEST_F(HostTest, APaintWithoutTheFullFlagDrawsOnTheHostsFrameAndShowsOnlyWhatItPresents) {
+  AttachPlain();  // no per-pixel alpha: a present shows only its rectangle
+  Control<Sheet> a(0xFFFFFFFF);
+  a.Make(window_, {100, 100, 80, 30});
+  Pump();
+  a.Scribble(0xFF0000FF);  // the control's image changes, unseen
+  const int presents = backend_->PresentCount(window_);
+  // A caret: a one-pixel column drawn straight on the frame, then presented.
+  PaintContext pc;
+  ASSERT_TRUE(a.BeginPaint(pc, std::nullopt, false));
+  ASSERT_NE(pc.frame_graphics, nullptr);
+  EXPECT_EQ(&pc.frame_graphics->Target(), pc.frame);
+  EXPECT_EQ(pc.background, &host_->BackgroundSurface());
+  pc.frame_graphics->DrawLine(gfx::Pen(0xE6000000), 110, 105, 110, 124);
+  a.EndPaint(pc);
+  pc.host->Present(RectF{110, 105, 1, 20});
+  Pump();
+  gfx::Bitmap shown = Shown();
+  EXPECT_LT(gfx::RedOf(shown.GetPixel(110, 110)), 40);       // the caret, black at alpha 230
+  EXPECT_EQ(shown.GetPixel(150, 110), 0xFFFFFFFFu);          // the image as composed
+  EXPECT_EQ(backend_->PresentCount(window_), presents + 1);  // nothing recomposed
+}
+
 }  // namespace
 }  // namespace lw::test

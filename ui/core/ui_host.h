@@ -1,6 +1,11 @@
 // A toolkit window: a host takes over an ordinary window, draws its background, frame and
 // caption buttons into an off-screen frame, composes the light-weight controls of the window
 // into it, presents it, and routes input to the controls.
+//
+// The host's operations run on its window's thread. Other threads reach it through its
+// messages: the requests of host_requests.h (recompose a rectangle, deliver an event) and the
+// operations of its controls, which carry themselves over (ui_control.h). Its painting entries
+// report a call from another thread as a programming error.
 #pragma once
 
 #include <atomic>
