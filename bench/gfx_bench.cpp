@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ui/core/draw_helpers.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 
 namespace lw {

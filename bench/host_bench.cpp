@@ -6,6 +6,7 @@
 
 #include "assets/embedded.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
@@ -16,7 +17,6 @@ namespace {
 class Swatch : public UiControl {
  public:
   explicit Swatch(gfx::Argb color) : color_(color) {}
-  ~Swatch() override { Destroy(); }
   std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam, ws::LParam) override {
     if (code == ev::kRedraw) {
       PaintContext pc;
@@ -28,6 +28,9 @@ class Swatch : public UiControl {
     return -1;
   }
 
+ protected:
+  ~Swatch() override = default;  // held as Control<Swatch>
+
  private:
   gfx::Argb color_;
 };
@@ -36,7 +39,6 @@ struct MainWindow {
   MainWindow() {
     ws::UseHeadlessWindowSystem();
     StartToolkit();
-    RegisterToolkitClass();
     ws::CreateParams p;
     p.class_name = "Lw_Ui";
     p.style = ws::WS_POPUP;
@@ -50,7 +52,8 @@ struct MainWindow {
     a.opacity = 255;
     host.Attach(a);
     for (int i = 0; i < 10; ++i) {
-      auto s = std::make_unique<Swatch>(0xC0000000u | static_cast<uint32_t>(0x203040 * (i + 1)));
+      auto s = std::make_unique<Control<Swatch>>(0xC0000000u |
+                                                 static_cast<uint32_t>(0x203040 * (i + 1)));
       s->Create(window, {float(20 + 36 * i), 60.0f, 30.0f, 30.0f}, 100);
       swatches.push_back(std::move(s));
     }
@@ -63,7 +66,7 @@ struct MainWindow {
   }
   ws::Hwnd window;
   UiHost host;
-  std::vector<std::unique_ptr<Swatch>> swatches;
+  std::vector<std::unique_ptr<Control<Swatch>>> swatches;
 };
 
 void BM_RenderBackground(benchmark::State& state) {

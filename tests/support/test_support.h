@@ -1,4 +1,5 @@
-// Helpers the tests share: a temporary folder, running a program, a test certificate.
+// Helpers the tests share: a temporary folder, running a program, a test certificate, an X
+// server of the test's own.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,18 @@
 #include <vector>
 
 namespace lw::test {
+
+// Whether the tests run under continuous integration (the environment has CI=true), where every
+// tool a test needs is installed: a test that would skip for want of one fails there instead.
+bool UnderCi();
+
+// Skips the running test with `why`; under continuous integration it fails instead. Use it as
+// a statement in the test's body or fixture set-up.
+#define LW_SKIP_OR_FAIL(why)                                    \
+  if (::lw::test::UnderCi()) {                                  \
+    FAIL() << "skipping is not allowed under CI=true: " << why; \
+  } else                                                        \
+    GTEST_SKIP() << why
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {

@@ -6,7 +6,7 @@ namespace {
 
 TEST_F(HostTest, CreatingTwiceAnswersTheSameHandle) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   ControlHandle h = a.Make(window_, {10, 40, 20, 20});
   EXPECT_EQ(h, reinterpret_cast<ControlHandle>(&a));
   EXPECT_EQ(UiControl::FromHandle(h), &a);
@@ -20,7 +20,7 @@ TEST_F(HostTest, CreatingTwiceAnswersTheSameHandle) {
 
 TEST_F(HostTest, SettingAValueToWhatItIsRaisesNothing) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {10, 40, 20, 20});
   Pump();
   a.events.clear();
@@ -28,7 +28,6 @@ TEST_F(HostTest, SettingAValueToWhatItIsRaisesNothing) {
   a.Visible(1);
   a.Disabled(0);
   a.Left(10.0f);
-  a.Width(20.00000001f);
   a.Move(10.0f, 40.0f, 20.0f, 20.0f);
   Pump();
   EXPECT_TRUE(a.events.empty());
@@ -38,9 +37,38 @@ TEST_F(HostTest, SettingAValueToWhatItIsRaisesNothing) {
   EXPECT_EQ(a.Count(ev::kHidden), 1);
 }
 
+TEST_F(HostTest, ACoordinateChangeOfAtMost1e7IsNone) {
+  AttachPlain();
+  // Floats near 1 lie 1.2e-7 apart, so only coordinates below 1 can change by less than the
+  // tolerance: the control sits at (0.25, 0.375) and is 0.5 × 0.75 pixels.
+  Control<Box> a;
+  a.Make(window_, {0.25f, 0.375f, 0.5f, 0.75f});
+  Pump();
+  struct Case {
+    const char* what;
+    float delta;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"3e-8 more", 3e-8f, false}, {"7e-8 less", -7e-8f, false}, {"2e-7 more", 2e-7f, true}};
+  for (const Case& c : cases) {
+    const RectF before = a.CurrentRect();
+    a.events.clear();
+    ASSERT_NE(before.left + c.delta, before.left) << c.what;  // the float does change
+    a.Left(before.left + c.delta);
+    a.Top(before.top + c.delta);
+    a.Width(before.width + c.delta);
+    a.Height(before.height + c.delta);
+    Pump();
+    EXPECT_EQ(a.Count(ev::kMoved) > 0, c.moves) << c.what;
+    EXPECT_EQ(a.Count(ev::kResized) > 0, c.moves) << c.what;
+    EXPECT_EQ(a.CurrentRect() != before, c.moves) << c.what;
+  }
+}
+
 TEST_F(HostTest, BindingACodeAgainReplacesItsRoutineInPlace) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {10, 40, 20, 20});
   std::vector<int> calls;
   a.BindEvent(30001, [&](ControlHandle, ControlHandle, uint32_t, ws::WParam, ws::LParam) {
@@ -61,7 +89,7 @@ TEST_F(HostTest, BindingACodeAgainReplacesItsRoutineInPlace) {
 
 TEST_F(HostTest, MovingAParentMovesItsDescendants) {
   AttachPlain();
-  Box parent, child, grandchild;
+  Control<Box> parent, child, grandchild;
   parent.Make(window_, {10, 40, 100, 100});
   child.Make(parent.Handle(), {20, 50, 50, 50});
   grandchild.Make(child.Handle(), {25, 55, 10, 10});
@@ -70,10 +98,6 @@ TEST_F(HostTest, MovingAParentMovesItsDescendants) {
   parent.Move(20.0f, 45.0f);
   EXPECT_EQ(child.CurrentRect(), (RectF{30, 55, 50, 50}));
   EXPECT_EQ(grandchild.CurrentRect(), (RectF{35, 60, 10, 10}));
-  // A change of size below the tolerance keeps the image.
-  const uint8_t* before = parent.Image().Data();
-  parent.Width(100.00000001f);
-  EXPECT_EQ(parent.Image().Data(), before);
   parent.Width(120.0f);
   EXPECT_EQ(parent.Image().Width(), 120);
   EXPECT_EQ(parent.Count(ev::kResized), 1);
@@ -81,19 +105,13 @@ TEST_F(HostTest, MovingAParentMovesItsDescendants) {
 
 TEST_F(HostTest, AChildOfAnotherHostsControlIsRefused) {
   AttachPlain();
-  Box here;
+  Control<Box> here;
   here.Make(window_, {10, 40, 100, 100});
-  ws::CreateParams p;
-  p.class_name = "Lw_Ui";
-  p.rect = {0, 0, 100, 100};
-  ws::Hwnd other_window = ws::CreateWindow(p);
   UiHost other;
-  AttachParams ap;
-  ap.window = other_window;
-  ASSERT_TRUE(other.Attach(ap));
-  Box there;
+  ws::Hwnd other_window = AttachSecond(other, {0, 0, 100, 100});
+  Control<Box> there;
   there.Make(other_window, {10, 40, 50, 50});
-  Box orphan;
+  Control<Box> orphan;
   // Made the host's property lie: the control's host is not the window's.
   ws::SetProp(other_window, kHostProperty, host_->Handle());
   EXPECT_EQ(orphan.Make(there.Handle(), {12, 42, 5, 5}), 0u);
@@ -103,7 +121,7 @@ TEST_F(HostTest, AChildOfAnotherHostsControlIsRefused) {
 
 TEST_F(HostTest, DisablingTheFocusedControlDropsTheFocus) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {10, 40, 20, 20});
   host_->FocusControl(a.Handle(), false);
   EXPECT_EQ(host_->FocusedControl(), a.Handle());
@@ -120,7 +138,6 @@ TEST_F(HostTest, DestroyingAParentDestroysItsDescendantsFirst) {
   std::vector<std::string> order;
   struct Named : Box {
     Named(std::vector<std::string>& o, std::string n) : out(o), name(std::move(n)) {}
-    ~Named() override { Destroy(); }
     std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) override {
       if (code == ev::kDestroyed) out.push_back(name);
       return Box::HandleEvent(code, w, l);
@@ -128,7 +145,7 @@ TEST_F(HostTest, DestroyingAParentDestroysItsDescendantsFirst) {
     std::vector<std::string>& out;
     std::string name;
   };
-  Named parent(order, "parent"), child(order, "child"), grandchild(order, "grandchild"),
+  Control<Named> parent(order, "parent"), child(order, "child"), grandchild(order, "grandchild"),
       sibling(order, "sibling");
   parent.Make(window_, {10, 40, 100, 100});
   child.Make(parent.Handle(), {20, 50, 50, 50});
@@ -150,7 +167,7 @@ TEST_F(HostTest, DestroyingAParentDestroysItsDescendantsFirst) {
 
 TEST_F(HostTest, ZOrderAndUnlink) {
   AttachPlain();
-  Box a, b, c;
+  Control<Box> a, b, c;
   a.Make(window_, {10, 40, 50, 50});
   b.Make(window_, {10, 40, 50, 50});
   c.Make(window_, {10, 40, 50, 50});
@@ -171,7 +188,7 @@ TEST_F(HostTest, ZOrderAndUnlink) {
 
 TEST_F(HostTest, AFullRepaintEndsARunningTransitionFirst) {
   AttachPlain(255);
-  Box a(0xFFFF0000);
+  Control<Box> a(0xFFFF0000);
   a.Make(window_, {100, 100, 100, 40});
   Pump();
   a.Transition(5, 30);
@@ -190,6 +207,112 @@ TEST_F(HostTest, AFullRepaintEndsARunningTransitionFirst) {
     Pump();
   }
   EXPECT_EQ(Shown().GetPixel(150, 120), 0xFF0000FFu);
+}
+
+TEST_F(HostTest, AControlThatDrawsItsOwnTransitionFrameGetsTheScratchSurfaceAndItsGraphics) {
+  AttachPlain(255);
+  // Draws each frame of its transition in cyan, through the scratch surface.
+  struct SelfDrawn : Box {
+    std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) override {
+      if (code != ev::kDrawTransition) return Box::HandleEvent(code, w, l);
+      auto* tc = reinterpret_cast<TransitionContext*>(l);
+      if (!tc->scratch_graphics || &tc->scratch_graphics->Target() != tc->scratch) return 0;
+      tc->scratch_graphics->SetClip(tc->rect);
+      tc->scratch_graphics->Clear(0xFF00FFFF);
+      tc->scratch_graphics->ResetClip();
+      tc->frame_graphics->DrawImage(*tc->scratch, tc->rect, tc->rect);
+      return 1;
+    }
+  };
+  Control<SelfDrawn> a;
+  a.Make(window_, {100, 100, 100, 40});
+  Pump();
+  a.Transition(5, 30);
+  a.SetColor(0xFF00FF00);
+  backend_->AdvanceTime(30);
+  Pump();
+  EXPECT_EQ(a.TransitionFrame(), 1);
+  EXPECT_EQ(Shown().GetPixel(150, 120), 0xFF00FFFFu);
+}
+
+// Notes what happens as a control goes.
+struct Log {
+  std::vector<std::string> lines;
+};
+
+// A member that notes, as it goes, whether its control can still be found by its handle.
+struct Probe {
+  ~Probe() {
+    if (log) log->lines.push_back(UiControl::FromHandle(owner) ? "still findable" : "gone");
+  }
+  Log* log = nullptr;
+  ControlHandle owner = 0;
+};
+
+TEST_F(HostTest, DestroyingAControlRunsItsClassesEvent2WhileItsMembersExist) {
+  AttachPlain();
+  struct Probed : Box {
+    explicit Probed(Log& log) : log(log), name("probed") { probe.log = &log; }
+    std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) override {
+      if (code == ev::kCreated) probe.owner = Handle();
+      if (code == ev::kDestroyed) log.lines.push_back("event 2 of " + name);
+      return Box::HandleEvent(code, w, l);
+    }
+    Log& log;
+    std::string name;
+    Probe probe;
+  };
+  Log log;
+  {
+    Control<Probed> p(log);
+    p.Make(window_, {10, 40, 20, 20});
+  }
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"event 2 of probed", "gone"}));
+  EXPECT_EQ(host_->FirstControl(), 0u);
+}
+
+TEST_F(HostTest, AControlNotHeldAsControlIsReportedAndStillTakenOutOfTheTree) {
+  AttachPlain();
+  // A class whose objects can be held bare: its destructor is public.
+  struct Bare : UiControl {
+    std::optional<ws::LResult> HandleEvent(uint32_t, ws::WParam, ws::LParam) override { return -1; }
+  };
+  ReportCatcher catcher;
+  ControlHandle h = 0;
+  {
+    Bare bare;
+    h = bare.Create(window_, {10, 40, 20, 20}, 100);
+    host_->FocusControl(h, false);
+  }
+  ASSERT_EQ(catcher.Reports().size(), 1u);
+  EXPECT_NE(catcher.Reports()[0].find("Control<Class>"), std::string::npos);
+  EXPECT_EQ(UiControl::FromHandle(h), nullptr);
+  EXPECT_EQ(host_->FirstControl(), 0u);
+  EXPECT_EQ(host_->FocusedControl(), 0u);
+  EXPECT_EQ(host_->HitTest(15, 45), 0u);
+}
+
+TEST_F(HostTest, APaintWithoutTheFullFlagDrawsOnTheHostsFrameAndShowsOnlyWhatItPresents) {
+  AttachPlain();  // no per-pixel alpha: a present shows only its rectangle
+  Control<Sheet> a(0xFFFFFFFF);
+  a.Make(window_, {100, 100, 80, 30});
+  Pump();
+  a.Scribble(0xFF0000FF);  // the control's image changes, unseen
+  const int presents = backend_->PresentCount(window_);
+  // A caret: a one-pixel column drawn straight on the frame, then presented.
+  PaintContext pc;
+  ASSERT_TRUE(a.BeginPaint(pc, std::nullopt, false));
+  ASSERT_NE(pc.frame_graphics, nullptr);
+  EXPECT_EQ(&pc.frame_graphics->Target(), pc.frame);
+  EXPECT_EQ(pc.background, &host_->BackgroundSurface());
+  pc.frame_graphics->DrawLine(gfx::Pen(0xE6000000), 110, 105, 110, 124);
+  a.EndPaint(pc);
+  pc.host->Present(RectF{110, 105, 1, 20});
+  Pump();
+  gfx::Bitmap shown = Shown();
+  EXPECT_LT(gfx::RedOf(shown.GetPixel(110, 110)), 40);       // the caret, black at alpha 230
+  EXPECT_EQ(shown.GetPixel(150, 110), 0xFFFFFFFFu);          // the image as composed
+  EXPECT_EQ(backend_->PresentCount(window_), presents + 1);  // nothing recomposed
 }
 
 }  // namespace

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "assets/embedded.h"
+#include "base/programming_error.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
 #include "ui/core/ui_host.h"
@@ -16,10 +23,10 @@
 namespace lw::test {
 
 // A control that fills itself with one colour and writes down every event it gets.
+// Held as Control<Box>.
 class Box : public UiControl {
  public:
   explicit Box(gfx::Argb color = 0xFFFF0000) : color_(color) {}
-  ~Box() override { Destroy(); }
 
   ControlHandle Make(uintptr_t parent, RectF rect, bool focusable = true) {
     return Create(parent, rect, 100, 1, focusable);
@@ -57,8 +64,55 @@ class Box : public UiControl {
   std::vector<std::thread::id> threads;
   bool full_when_disabled = false;
 
+ protected:
+  ~Box() override = default;
+
  private:
   gfx::Argb color_;
+};
+
+// A control that paints parts of itself, for the tests of partial redraws and of calls made
+// from other threads. Held as Control<Sheet>.
+class Sheet : public Box {
+ public:
+  using Box::Box;
+  // Paints `part` (its own pixels) in `color`; the host recomposes that part only.
+  void PaintPart(const RectF& part, gfx::Argb color) {
+    OnHostThread([&] {
+      PaintContext pc;
+      if (!BeginPaint(pc, part)) return;
+      pc.graphics->FillRectangle(gfx::Brush::Solid(color), pc.paint_rect);
+      EndPaint(pc);
+    });
+  }
+  // Changes the whole image without having it recomposed.
+  void Scribble(gfx::Argb color) {
+    OnHostThread([&] { Graphics()->Clear(color); });
+  }
+
+ protected:
+  ~Sheet() override = default;
+};
+
+// Collects the programming errors reported while it exists.
+class ReportCatcher {
+ public:
+  ReportCatcher() {
+    old_ = SetProgrammingErrorHandler([this](std::string_view what) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      reports_.emplace_back(what);
+    });
+  }
+  ~ReportCatcher() { SetProgrammingErrorHandler(old_); }
+  std::vector<std::string> Reports() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reports_;
+  }
+
+ private:
+  ProgrammingErrorHandler old_;
+  std::mutex mutex_;
+  std::vector<std::string> reports_;
 };
 
 class HostTest : public ::testing::Test {
@@ -70,7 +124,6 @@ class HostTest : public ::testing::Test {
     backend_ = ws::UseHeadlessWindowSystem();
     ASSERT_NE(backend_, nullptr);
     StartToolkit();
-    RegisterToolkitClass();
   }
   void TearDown() override {
     host_.reset();
@@ -103,6 +156,17 @@ class HostTest : public ::testing::Test {
     ws::ProcessPendingMessages();
     return *host_;
   }
+  // A second toolkit window at `rect`, with `host` attached to it (no caption).
+  ws::Hwnd AttachSecond(UiHost& host, RectI rect) {
+    ws::CreateParams p;
+    p.class_name = "Lw_Ui";
+    p.rect = rect;
+    AttachParams a;
+    a.window = ws::CreateWindow(p);
+    a.frame_flags = 0;
+    EXPECT_TRUE(host.Attach(a));
+    return a.window;
+  }
   // A plain host: no frame, no background; layered at `opacity` unless it is -1.
   UiHost& AttachPlain(int opacity = -1) {
     AttachParams p;
@@ -114,6 +178,26 @@ class HostTest : public ::testing::Test {
 
   gfx::Bitmap Shown() { return backend_->PresentedFrame(window_); }
   void Pump() { ws::ProcessPendingMessages(); }
+  // Runs `work` on a thread of its own while this one serves the window (at most 10 s) and
+  // runs `meanwhile` between the turns, then serves what it left. False when the work did not
+  // end in time.
+  bool OnWorker(const std::function<void()>& work,
+                const std::function<void()>& meanwhile = nullptr) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      work();
+      done = true;
+    });
+    for (int i = 0; i < 10000 && !done; ++i) {
+      Pump();
+      if (meanwhile) meanwhile();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool ended = done;
+    worker.join();
+    Pump();
+    return ended;
+  }
   int Passed(ws::Message m) const {
     int n = 0;
     for (ws::Message x : passed_on)

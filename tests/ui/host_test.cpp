@@ -59,7 +59,7 @@ TEST_F(HostTest, FrameFlags0x114GiveThreeCaptionButtonsFromTheRight) {
   int kind = 0;
   host_->SetClickRoutine([&](ws::Hwnd, ControlHandle c, ws::WParam, ws::LParam, int k) {
     EXPECT_EQ(k, kind::kCaptionButton);
-    kind = static_cast<UiCaptionButton*>(UiControl::FromHandle(c))->Kind();
+    kind = UiControl::FromHandle(c)->Kind();
   });
   ws::headless::ClickIn(window_, kWidth - 90, 15);
   Pump();
@@ -72,6 +72,75 @@ TEST_F(HostTest, FrameFlags0x114GiveThreeCaptionButtonsFromTheRight) {
   Pump();
   EXPECT_EQ(Passed(ws::WM_CLOSE), 1);
   EXPECT_FALSE(ws::IsWindow(window_));
+}
+
+// A host that makes its title label and icon picture of test controls.
+class DecoratedHost : public UiHost {
+ public:
+  std::vector<std::string> texts;  // the label's texts, in order
+  int made = 0;
+  gfx::Bitmap icon;
+
+ protected:
+  std::unique_ptr<UiControl> MakeIconPicture(const RectF& rect, const gfx::Bitmap& i) override {
+    icon = i;
+    return Make(rect, kind::kPicture);
+  }
+  std::unique_ptr<UiControl> MakeTitleLabel(const RectF& rect, const std::string& text) override {
+    texts.push_back(text);
+    return Make(rect, kind::kLabel);
+  }
+  void SetTitleText(UiControl&, const std::string& text) override { texts.push_back(text); }
+
+ private:
+  std::unique_ptr<UiControl> Make(const RectF& rect, int kind) {
+    auto control = std::make_unique<Control<Box>>(0x80FFFFFF);
+    if (!control->Create(Window(), rect, kind, 1, false)) return nullptr;
+    ++made;
+    return control;
+  }
+};
+
+TEST_F(HostTest, TheHostOwnsItsTitleLabelAndIconPictureFromAttachToDetach) {
+  MakeWindow();  // with minimize and maximize boxes, titled "host"
+  auto owned = std::make_unique<DecoratedHost>();
+  DecoratedHost& host = *owned;
+  host_ = std::move(owned);
+  AttachParams p;
+  p.window = window_;
+  ASSERT_TRUE(host.Attach(p));  // the default caption: icon, title, close, maximize, minimize
+  ws::ShowWindow(window_, ws::SW_SHOW);
+  Pump();
+  ASSERT_NE(host.IconPicture(), nullptr);
+  ASSERT_NE(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.icon.Width(), 16);  // the window's small icon
+  EXPECT_EQ(host.IconPicture()->CurrentRect(), (RectF{11, 11, 16, 16}));
+  EXPECT_FALSE(host.IconPicture()->CurrentFocusable());
+  // Placed by the caption layout: from the icon to the left of the three buttons.
+  EXPECT_EQ(host.TitleLabel()->CurrentRect(), (RectF{28, 10, kWidth - 17 - 84 - 28.0f, 20}));
+  EXPECT_EQ(host.texts, (std::vector<std::string>{"host"}));
+  ws::SetWindowText(window_, "renamed");
+  EXPECT_EQ(host.texts, (std::vector<std::string>{"host", "renamed"}));
+  // A double click on the title maximizes.
+  ws::headless::DoubleClickIn(window_, 100, 15);
+  Pump();
+  EXPECT_TRUE(ws::IsZoomed(window_));
+  const ControlHandle label = host.TitleLabel()->Handle();
+  host.Detach(window_);
+  EXPECT_EQ(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.IconPicture(), nullptr);
+  EXPECT_EQ(UiControl::FromHandle(label), nullptr);
+  // Attached again, it makes them again.
+  ASSERT_TRUE(host.Attach(p));
+  EXPECT_NE(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.made, 4);
+  // Frame flags without bits 1 and 2 make neither.
+  host.Detach(window_);
+  p.frame_flags = 0x114;
+  ASSERT_TRUE(host.Attach(p));
+  EXPECT_EQ(host.TitleLabel(), nullptr);
+  EXPECT_EQ(host.IconPicture(), nullptr);
+  EXPECT_EQ(host.made, 4);
 }
 
 TEST_F(HostTest, TheCaptionButtonsShowTheirGlyphs) {
@@ -123,7 +192,7 @@ TEST_F(HostTest, MinMaxInfoFollowsTheCaption) {
 
 TEST_F(HostTest, ControlsComposeAtTheirOpacityAndDisabledAtHalfOfIt) {
   AttachPlain(255);
-  Box a(0xFFFF0000);
+  Control<Box> a(0xFFFF0000);
   a.Make(window_, {20, 40, 50, 50});
   Pump();
   EXPECT_EQ(Shown().GetPixel(30, 50), 0xFFFF0000u);
@@ -146,7 +215,7 @@ TEST_F(HostTest, HidingAControlShowsTheBackgroundAgain) {
   p.background_color = 0x40A040;
   Attach(p);
   gfx::Argb background = Shown().GetPixel(100, 100);
-  Box a(0xFF0000FF);
+  Control<Box> a(0xFF0000FF);
   a.Make(window_, {80, 80, 60, 60});
   Pump();
   EXPECT_EQ(Shown().GetPixel(100, 100), 0xFF0000FFu);
@@ -158,7 +227,7 @@ TEST_F(HostTest, HidingAControlShowsTheBackgroundAgain) {
 
 TEST_F(HostTest, ASlideTransitionMovesTheOldImageTwentyPixelsAFrame) {
   AttachPlain(255);
-  Box a(0xFFFF0000);
+  Control<Box> a(0xFFFF0000);
   const float left = 100, top = 100;
   a.Make(window_, {left, top, 100, 40});
   Pump();
@@ -234,22 +303,105 @@ TEST_F(HostTest, TheMainWindowsBackgroundFadesAtItsRightAndBottomEdges) {
   gfx::Bitmap shown = Shown();
   // The picture at (5, 5): well inside, the window shows the image's own pixels.
   EXPECT_TRUE(Near(shown.GetPixel(60, 150), image->Frame().GetPixel(55, 145), 3));
-  // Towards the right and bottom edges it dissolves into the average colour.
-  gfx::Argb avg = Argb(average, 255) | 0xFF000000u;
-  int far_right = 0, near_right = 0;
-  for (int k = 0; k < 3; ++k) {
-    gfx::Argb edge = shown.GetPixel(kWidth - 10, 100 + k),
-              image_px = image->Frame().GetPixel(kWidth - 15, 95 + k);
-    far_right += std::abs(int(gfx::BlueOf(edge)) - int(gfx::BlueOf(avg)));
-    near_right += std::abs(int(gfx::BlueOf(image_px)) - int(gfx::BlueOf(avg)));
-  }
-  EXPECT_LE(far_right, near_right + 3);
-  gfx::Argb bottom = shown.GetPixel(200, kHeight - 10);
-  EXPECT_TRUE(Near(bottom | 0xFF000000u, avg, 12)) << std::hex << bottom << " " << avg;
+  // Towards the right and bottom edges it dissolves into the average colour: the bands are
+  // the picture's edges moved in by 100 and out by 6, and the average covers the part of a
+  // band that lies before a pixel's centre. Checked where picture and average differ, so a
+  // missing fade shows.
+  const gfx::Argb avg = Argb(average, 255);
+  auto faded = [&](int x, int y, float t) {
+    const float a = t * 254.0f / 255.0f;
+    gfx::Argb picture = image->Frame().GetPixel(x - 5, y - 5);
+    gfx::Argb out = 0xFF000000u;
+    for (int shift : {16, 8, 0}) {
+      float p = float((picture >> shift) & 0xFF), o = float((avg >> shift) & 0xFF);
+      out |= static_cast<uint32_t>(std::lround(p + (o - p) * a)) << shift;
+    }
+    return out;
+  };
+  auto differs_much = [&](int x, int y) {
+    gfx::Argb picture = image->Frame().GetPixel(x - 5, y - 5);
+    int most = 0;
+    for (int shift : {16, 8, 0})
+      most = std::max(most, std::abs(int((picture >> shift) & 0xFF) - int((avg >> shift) & 0xFF)));
+    return most >= 25;  // the fade moves such a pixel by at least 15
+  };
+  // The right band starts at x 331, the bottom one at y 231; each is 101 pixels deep.
+  auto check_band = [&](bool right, int last) {
+    int checked = 0;
+    for (int k = 40; k < last && checked < 5; ++k) {
+      const int x = right ? kWidth - 19 : k, y = right ? k : kHeight - 26;
+      if (!differs_much(x, y)) continue;
+      ++checked;
+      const float t = right ? (x + 0.5f - 331) / 101 : (y + 0.5f - 231) / 101;
+      EXPECT_TRUE(Near(shown.GetPixel(x, y), faded(x, y, t), 4))
+          << (right ? "right " : "bottom ") << x << "," << y << std::hex << ": "
+          << shown.GetPixel(x, y) << " " << faded(x, y, t);
+    }
+    return checked;
+  };
+  EXPECT_EQ(check_band(true, 220), 5);  // above where the bottom band begins
+  EXPECT_EQ(check_band(false, 320), 5);
   // The layered window has its drop shadow outside the frame.
   EXPECT_GT(Alpha(shown.GetPixel(200, 4)), 0);
   EXPECT_LT(Alpha(shown.GetPixel(200, 4)), 100);
   EXPECT_EQ(Alpha(shown.GetPixel(200, 0)), 0);
+}
+
+// A fade-in from black to red on a layered window (opacity 255) and on one without per-pixel
+// alpha (-1).
+class FadeTest : public HostTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The red of the window's middle as shown after each of the five steps.
+  std::vector<int> FadeSteps() {
+    backend_->RecordFrames(window_, true);
+    host_->RenderBackground(std::nullopt, 0x0000FF, 1);
+    std::vector<int> reds;
+    for (int i = 0; i < 5; ++i) {
+      backend_->AdvanceTime(50);
+      Pump();
+      auto frames = backend_->RecordedFrames(window_);
+      reds.push_back(frames.empty() ? -1 : int(gfx::RedOf(frames.back().GetPixel(100, 100))));
+    }
+    return reds;
+  }
+};
+
+TEST_P(FadeTest, AFadeInBlendsEachStepOverTheLast) {
+  AttachParams p;
+  p.frame_flags = 0;
+  p.corner_style = 0;
+  p.opacity = GetParam();
+  p.background_color = 0x000000;
+  Attach(p);
+  std::vector<int> reds = FadeSteps();
+  // 20, 52, 81, 96 and 100 % of 255 (blending each step over the first would give 20, 40,
+  // 60, 80 and 100 %).
+  const int expected[] = {51, 133, 206, 245, 255};
+  ASSERT_EQ(reds.size(), 5u);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_NEAR(reds[static_cast<size_t>(i)], expected[i], 4) << "step " << i + 1;
+  EXPECT_FALSE(host_->Busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FadeTest, ::testing::Values(255, -1));
+
+TEST_F(HostTest, AHostDestroyedDuringAFadeIsNotReachedByItsTimer) {
+  AttachParams p;
+  p.frame_flags = 0;
+  p.corner_style = 0;
+  p.opacity = 255;
+  Attach(p);
+  host_->RenderBackground(std::nullopt, 0x0000FF, 1);
+  backend_->AdvanceTime(50);
+  Pump();
+  int presents = backend_->PresentCount(window_);
+  host_.reset();  // the window stays
+  for (int i = 0; i < 5; ++i) {
+    backend_->AdvanceTime(50);
+    Pump();
+  }
+  EXPECT_TRUE(ws::IsWindow(window_));
+  EXPECT_EQ(backend_->PresentCount(window_), presents);
 }
 
 TEST_F(HostTest, AResizeOfTheSameSizeDoesNothing) {

@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "tests/ui/host_fixture.h"
+#include "ui/core/host_requests.h"
 
 namespace lw::test {
 namespace {
@@ -14,7 +15,7 @@ using ws::headless::MoveMouseIn;
 
 TEST_F(HostTest, TheTopMostControlTakesTheClickAndADisabledOneLetsItThrough) {
   AttachPlain();
-  Box below, above;
+  Control<Box> below, above;
   below.Make(window_, {20, 40, 100, 50});
   above.Make(window_, {60, 60, 100, 50});
   std::vector<ControlHandle> clicked;
@@ -36,7 +37,7 @@ TEST_F(HostTest, TheTopMostControlTakesTheClickAndADisabledOneLetsItThrough) {
 
 TEST_F(HostTest, ADoubleClickPressesTwiceAndRuns515Once) {
   AttachPlain();
-  Box a, b;
+  Control<Box> a, b;
   a.Make(window_, {20, 40, 100, 50});
   b.Make(window_, {200, 40, 100, 50});
   int on_515 = 0, on_513 = 0;
@@ -62,7 +63,7 @@ TEST_F(HostTest, ADoubleClickPressesTwiceAndRuns515Once) {
 
 TEST_F(HostTest, PressInsideAndReleaseOutsideIsNoClick) {
   AttachPlain();
-  Box a, b;
+  Control<Box> a, b;
   a.Make(window_, {20, 40, 100, 50});
   b.Make(window_, {200, 40, 100, 50});
   int clicks = 0;
@@ -84,7 +85,7 @@ TEST_F(HostTest, PressInsideAndReleaseOutsideIsNoClick) {
 
 TEST_F(HostTest, PressingEmptySpaceDragsTheWindow) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {20, 40, 100, 50});
   MouseDownIn(window_, 300, 200);
   Pump();
@@ -101,7 +102,7 @@ TEST_F(HostTest, PressingEmptySpaceDragsTheWindow) {
 
 TEST_F(HostTest, TabWalksTheTopLevelControlsOnly) {
   AttachPlain();
-  Box first, second, third, child, hidden;
+  Control<Box> first, second, third, child, hidden;
   first.Make(window_, {10, 40, 50, 20});
   second.Make(window_, {70, 40, 100, 100});
   child.Make(second.Handle(), {80, 50, 20, 20});
@@ -135,7 +136,7 @@ TEST_F(HostTest, TabWalksTheTopLevelControlsOnly) {
 
 TEST_F(HostTest, AltAndAnAccessKeyInEitherCaseClick) {
   AttachPlain();
-  Box save, off;
+  Control<Box> save, off;
   save.Make(window_, {10, 40, 50, 20});
   off.Make(window_, {70, 40, 50, 20});
   ws::SendMessage(window_, hm::kSetAccessKey, save.Handle(), 'S');
@@ -194,9 +195,44 @@ TEST_F(HostTest, ResizeZonesShowTheirCursorsAndStartSizing) {
   EXPECT_EQ(backend_->CurrentCursor(), kCursorArrow);
 }
 
+TEST_F(HostTest, TheHoverAndFocusedControlsAreSetWithoutEventsAndTheHostGoesOnFromThem) {
+  AttachPlain();
+  Control<Box> a, b;
+  a.Make(window_, {20, 40, 100, 50});
+  b.Make(window_, {200, 40, 100, 50});
+  host_->FocusControl(b.Handle(), true);
+  Pump();
+  a.events.clear();
+  b.events.clear();
+  host_->SetFocusedControl(a.Handle());
+  host_->SetHoverControl(b.Handle());
+  Pump();
+  EXPECT_EQ(host_->FocusedControl(), a.Handle());
+  EXPECT_EQ(host_->HoverControl(), b.Handle());
+  EXPECT_EQ(host_->FocusFrameControl(), b.Handle());  // left as it was
+  EXPECT_TRUE(a.events.empty());
+  EXPECT_TRUE(b.events.empty());
+  // The pointer over a leaves the hover control that was set.
+  MoveMouseIn(window_, 50, 60);
+  Pump();
+  EXPECT_EQ(b.Count(ev::kMouseLeave), 1);
+  EXPECT_EQ(a.Count(ev::kMouseEnter), 1);
+  // Keys go to the focused control that was set.
+  ws::SetFocus(window_);
+  ws::headless::PressKey('Q');
+  Pump();
+  EXPECT_EQ(a.Count(ws::WM_KEYUP), 1);
+  host_->SetFocusedControl(0);
+  EXPECT_EQ(host_->FocusedControl(), 0u);
+  EXPECT_EQ(a.Count(ev::kFocusLost), 0);
+  // Only controls of this host.
+  host_->SetHoverControl(reinterpret_cast<ControlHandle>(&b) + 8);
+  EXPECT_EQ(host_->HoverControl(), a.Handle());
+}
+
 TEST_F(HostTest, AnEventFromAWorkerRunsOnTheWindowsThreadAndItsBlockIsFreedOnce) {
   AttachPlain();
-  Box a;
+  Control<Box> a;
   a.Make(window_, {20, 40, 100, 50});
   a.events.clear();
   a.threads.clear();
@@ -204,7 +240,6 @@ TEST_F(HostTest, AnEventFromAWorkerRunsOnTheWindowsThreadAndItsBlockIsFreedOnce)
   ws::LResult answer = 0;
   std::thread worker([&] {
     answer = a.SendEvent(20000, 5, 6);
-    a.PostEvent(20001, 7, 8);
     done = true;
   });
   for (int i = 0; i < 10000 && !done; ++i) {
@@ -212,20 +247,34 @@ TEST_F(HostTest, AnEventFromAWorkerRunsOnTheWindowsThreadAndItsBlockIsFreedOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   worker.join();
-  Pump();
   EXPECT_EQ(answer, -1);
-  ASSERT_EQ(a.Count(20000), 1);
-  ASSERT_EQ(a.Count(20001), 1);
+  EXPECT_EQ(host_->PendingRequests(), 0u);  // the sent one was taken
+  // Posted ones wait for the host: their blocks are on their way until it takes them.
+  std::thread([&] {
+    a.PostEvent(20001, 7, 8);
+    a.PostEvent(20002, 9, 10);
+  }).join();
+  EXPECT_EQ(host_->PendingRequests(), 2u);
+  Pump();
+  EXPECT_EQ(host_->PendingRequests(), 0u);
+  EXPECT_EQ(a.Count(20000), 1);
+  EXPECT_EQ(a.Count(20001), 1);
+  EXPECT_EQ(a.Count(20002), 1);
   for (auto id : a.threads)
     EXPECT_EQ(id, std::this_thread::get_id());
-  // Every block went back to the host and was freed (a second free would show in the
-  // sanitizer builds).
-  EXPECT_EQ(host_->PendingBlocks(), 0u);
+  // Posted again and the host detaches first: freed then (the sanitizer builds would see a
+  // leak or a second free), and the late messages change nothing.
+  a.PostEvent(20003, 0, 0);
+  EXPECT_EQ(host_->PendingRequests(), 1u);
+  host_->Detach(window_);
+  EXPECT_EQ(detail::PendingRequests(window_), 0u);
+  Pump();
+  EXPECT_EQ(a.Count(20003), 0);
 }
 
 TEST_F(HostTest, AControlOperationFromAWorkerRunsOnTheWindowsThread) {
   AttachPlain();
-  Box a(0xFF00FF00);
+  Control<Box> a(0xFF00FF00);
   a.Make(window_, {20, 40, 100, 50});
   a.threads.clear();
   std::atomic<bool> done{false};

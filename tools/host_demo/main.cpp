@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/x11_backend.h"
@@ -23,7 +24,6 @@ namespace {
 class Tile : public UiControl {
  public:
   Tile(const char16_t* text, gfx::Argb color) : text_(text), color_(color) {}
-  ~Tile() override { Destroy(); }
   std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam, ws::LParam) override {
     switch (code) {
       case ev::kRedraw:
@@ -44,6 +44,9 @@ class Tile : public UiControl {
     }
     return -1;
   }
+
+ protected:
+  ~Tile() override = default;  // held as Control<Tile>
 
  private:
   void Paint() {
@@ -82,7 +85,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   StartToolkit();
-  RegisterToolkitClass();
   ws::CreateParams p;
   p.class_name = "Lw_Ui";
   p.title = Utf8ToGbk("霁桐软件");
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
     std::printf("click on a control of kind %d\n", kind);
     std::fflush(stdout);
   });
-  Tile start(u"开始采集", 0x2F7FD8), stop(u"停止采集", 0xF25C05), third(u"窗口置顶", 0x3FA35A);
+  Control<Tile> start(u"开始采集", 0x2F7FD8), stop(u"停止采集", 0xF25C05),
+      third(u"窗口置顶", 0x3FA35A);
   start.Create(window, {272, 168, 130, 58}, 100);
   stop.Create(window, {272, 230, 130, 58}, 100);
   third.Create(window, {30, 120, 200, 80}, 100);

@@ -10,6 +10,7 @@
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 
 using namespace lw;

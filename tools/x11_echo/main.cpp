@@ -9,6 +9,7 @@
 
 #include "base/codepage.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/window/window_system.h"
 #include "ui/core/window/x11_backend.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   StartToolkit();
   gfx::Bitmap frame;
   WindowClassInfo cls;
-  cls.name = "Lw_Ui";
+  cls.name = "Lw_Echo";
   cls.proc = [&](Hwnd h, Message m, WParam w, LParam l) -> LResult {
     if (const char* name = Name(m)) {
       std::printf("%s wParam=%lu lParam=0x%lx", name, static_cast<unsigned long>(w),
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   };
   RegisterClass(cls);
   CreateParams p;
-  p.class_name = "Lw_Ui";
+  p.class_name = "Lw_Echo";
   p.title = Utf8ToGbk("霁桐软件 · 消息回显");
   p.style = WS_POPUP;
   p.ex_style = (layered ? WS_EX_LAYERED : 0) | (topmost ? WS_EX_TOPMOST : 0);

@@ -39,14 +39,15 @@ inline constexpr uint32_t kTransitionStarted = 10263;
 inline constexpr uint32_t kTransitionFinished = 10264;
 }  // namespace ev
 
-// Messages a control or another thread sends or posts to a host window.
+// Messages a control or another thread sends or posts to a host window. The two that carry a
+// block are made by the requests of host_requests.h, never by hand.
 namespace hm {
 inline constexpr ws::Message kFocusControl = 10240;  // lParam: control
 inline constexpr ws::Message kSetAccessKey = 10251;  // wParam: control, lParam: key code
 inline constexpr ws::Message kPresentLayered = 10253;
-inline constexpr ws::Message kQueueRedraw = 10256;   // wParam: mode, lParam: RectF* (owned)
+inline constexpr ws::Message kQueueRedraw = 10256;   // wParam: mode, lParam: a redraw block
 inline constexpr ws::Message kControlMoved = 10257;  // wParam: control, lParam: repaint flag
-inline constexpr ws::Message kDeliverEvent = 10258;  // wParam: control, lParam: EventBlock*
+inline constexpr ws::Message kDeliverEvent = 10258;  // wParam: control, lParam: an event block
 // Runs a routine on the host's thread (wParam: const std::function<void()>*); the answer is 1.
 inline constexpr ws::Message kRunOnHostThread = 10300;
 }  // namespace hm
@@ -54,23 +55,22 @@ inline constexpr ws::Message kRunOnHostThread = 10300;
 // The double-click marker: the second press of a double click is a 513 with this wParam.
 inline constexpr ws::WParam kDoubleClickMarker = 10086;
 
-// What message 10258 carries: made by the sender, freed by the host after the dispatch.
-struct EventBlock {
-  uint32_t code;
-  ws::WParam wparam;
-  ws::LParam lparam;
-};
-
 class UiHost;
 
-// Handed to a control while it paints (begin-paint to end-paint).
+// Handed to a control while it paints (begin-paint to end-paint), on the host's thread.
 struct PaintContext {
   ws::Hwnd window = 0;
   gfx::Graphics* graphics = nullptr;  // the control's
-  RectF paint_rect;
+  RectF paint_rect;                   // the control's pixels
   bool full = false;
   UiHost* host = nullptr;
   gfx::Bitmap* image = nullptr;  // the control's
+  // The host's surfaces: the composed frame (window pixels) with its graphics, and the
+  // background the frame is recomposed from. A paint that draws on the frame itself (a caret)
+  // shows what it drew with the host's Present.
+  gfx::Bitmap* frame = nullptr;
+  gfx::Graphics* frame_graphics = nullptr;
+  const gfx::Bitmap* background = nullptr;
 };
 
 // Handed to a control with event 10248: one frame of a repaint transition to draw.

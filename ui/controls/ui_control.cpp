@@ -1,10 +1,14 @@
 #include "ui/controls/ui_control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <string>
 
+#include "base/programming_error.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/core/host_requests.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
@@ -26,37 +30,27 @@ bool Differs(float a, float b) {
   return std::fabs(a - b) > kTolerance;
 }
 
-// A block handed to the host window is tracked by the host, which frees it when it takes it;
-// one the host never took (no window, a failed post) is freed here.
-template <typename Block>
-void ForgetUntaken(UiHost* host, Block* block) {
-  if (!host || host->ReleaseBlock(block)) delete block;
-}
-
-template <typename Block>
-ws::LResult SendBlock(UiHost* host, ws::Hwnd window, ws::Message message, ws::WParam w,
-                      Block* block) {
-  if (host) host->TrackBlock(block);
-  ws::LResult r = ws::SendMessage(window, message, w, reinterpret_cast<ws::LParam>(block));
-  ForgetUntaken(host, block);
-  return r;
-}
-
-template <typename Block>
-bool PostBlock(UiHost* host, ws::Hwnd window, ws::Message message, ws::WParam w, Block* block) {
-  if (host) host->TrackBlock(block);
-  if (ws::PostMessage(window, message, w, reinterpret_cast<ws::LParam>(block))) return true;
-  ForgetUntaken(host, block);
-  return false;
+// Runs `f` on the thread of `window` (a host window) and waits; false when it did not run.
+bool RunOnWindowThread(ws::Hwnd window, const std::function<void()>& f) {
+  if (!window) return false;
+  if (ws::GetWindowThread(window) == std::this_thread::get_id()) {
+    f();
+    return true;
+  }
+  return ws::SendMessage(window, hm::kRunOnHostThread, reinterpret_cast<ws::WParam>(&f), 0) == 1;
 }
 
 }  // namespace
 
-UiControl::UiControl() = default;
+UiControl::UiControl() : home_thread_(std::this_thread::get_id()) {}
 
 UiControl::~UiControl() {
-  // A control still created when its variable goes is unlinked first.
-  if (handle_) Destroy();
+  if (!handle_) return;
+  // The class's part is gone already: only the base can still be taken down.
+  ReportProgrammingError(
+      "a control was destroyed without its class's own destruction (hold it as Control<Class>)");
+  Unregister();
+  Destroy();
 }
 
 UiControl* UiControl::FromHandle(ControlHandle handle) {
@@ -65,18 +59,53 @@ UiControl* UiControl::FromHandle(ControlHandle handle) {
   return Live().live.count(handle) ? reinterpret_cast<UiControl*>(handle) : nullptr;
 }
 
+void UiControl::Unregister() {
+  std::lock_guard<std::mutex> lock(Live().mutex);
+  Live().live.erase(handle_);
+}
+
 UiHost* UiControl::Host() const {
   UiHost* host = reinterpret_cast<UiHost*>(host_object_);
   return host && UiHost::FromWindow(host_window_) == host ? host : nullptr;
 }
 
-bool UiControl::OnTheHostThread() const {
-  return !host_window_ || !ws::IsWindow(host_window_) ||
-         ws::GetWindowThread(host_window_) == std::this_thread::get_id();
+bool UiControl::RunOnHostThreadErased(const std::function<void()>& f) {
+  // Not created: there is no host thread to run on.
+  return RunOnWindowThread(host_window_, f);
 }
 
-void UiControl::RunOnHostThreadErased(const std::function<void()>& f) {
-  ws::SendMessage(host_window_, hm::kRunOnHostThread, reinterpret_cast<ws::WParam>(&f), 0);
+void UiControl::RequireHostThread(const char* entry) const {
+  if (host_window_ && !OnHomeThread()) {
+    ReportProgrammingError(std::string(entry) + " of a control called off its host's thread");
+  }
+}
+
+RectF UiControl::OnHostRect(const RectF& part) const {
+  const float left = std::max(rect_.left, rect_.left + part.left);
+  const float top = std::max(rect_.top, rect_.top + part.top);
+  const float right = std::min(rect_.right(), rect_.left + part.right());
+  const float bottom = std::min(rect_.bottom(), rect_.top + part.bottom());
+  return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+const gfx::Bitmap& UiControl::Image() const {
+  RequireHostThread("Image");
+  return image_;
+}
+
+gfx::Bitmap& UiControl::MutableImage() {
+  RequireHostThread("MutableImage");
+  return image_;
+}
+
+const gfx::Bitmap& UiControl::PreviousImage() const {
+  RequireHostThread("PreviousImage");
+  return previous_image_;
+}
+
+gfx::Graphics* UiControl::Graphics() const {
+  RequireHostThread("Graphics");
+  return graphics_.get();
 }
 
 std::optional<ws::LResult> UiControl::HandleEvent(uint32_t, ws::WParam, ws::LParam) {
@@ -104,10 +133,27 @@ ws::LResult DispatchEvent(ControlHandle handle, uint32_t code, ws::WParam w, ws:
   return *result;
 }
 
+ControlHandle UiControl::Parent() {
+  return OnHostThread([&] { return parent_; });
+}
+
 ControlHandle UiControl::Create(uintptr_t parent, const RectF& rect, int kind,
                                 std::optional<int> visible, std::optional<bool> focusable,
                                 std::optional<int> cursor_id, std::optional<int> interval,
                                 std::optional<int> frames, std::optional<int> style) {
+  // A control is made on its host's thread.
+  ws::Hwnd window = static_cast<ws::Hwnd>(parent);
+  if (!UiHost::FromWindow(window)) {
+    UiControl* parent_control = FromHandle(parent);
+    window = parent_control ? parent_control->HostWindow() : 0;
+  }
+  if (window && ws::GetWindowThread(window) != std::this_thread::get_id()) {
+    ControlHandle made = 0;
+    RunOnWindowThread(window, [&] {
+      made = Create(parent, rect, kind, visible, focusable, cursor_id, interval, frames, style);
+    });
+    return made;
+  }
   ControlHandle self = reinterpret_cast<ControlHandle>(this);
   if (handle_ == self) return handle_;
   UiHost* host = UiHost::FromWindow(static_cast<ws::Hwnd>(parent));
@@ -117,6 +163,7 @@ ControlHandle UiControl::Create(uintptr_t parent, const RectF& rect, int kind,
     if (!parent_control || !parent_control->Host()) return 0;
     host = parent_control->Host();
   }
+  home_thread_ = std::this_thread::get_id();
   handle_ = self;
   host_window_ = host->Window();
   host_object_ = reinterpret_cast<uintptr_t>(host);
@@ -236,12 +283,12 @@ void UiControl::Unlink() {
 
 void UiControl::Destroy() {
   OnHostThread([&] {
-    if (!handle_ || !Host()) {
-      if (handle_) {
-        std::lock_guard<std::mutex> lock(Live().mutex);
-        Live().live.erase(handle_);
-      }
+    if (!handle_) return;
+    if (!Host()) {
+      // Its host has gone: nothing of the host to take it out of.
+      Unregister();
       handle_ = 0;
+      host_window_ = 0;
       return;
     }
     visible_ = 0;
@@ -258,10 +305,7 @@ void UiControl::Destroy() {
     ws::KillTimer(host_window_, handle_ + 1);
     if (UiHost* host = Host()) host->Forget(handle_);
     Unlink();
-    {
-      std::lock_guard<std::mutex> lock(Live().mutex);
-      Live().live.erase(handle_);
-    }
+    Unregister();
     graphics_.reset();
     image_ = gfx::Bitmap();
     previous_image_ = gfx::Bitmap();
@@ -307,7 +351,7 @@ int UiControl::Disabled(std::optional<int> value) {
       disabled_ = *value;
       UiHost* host = Host();
       if (host && host->FocusedControl() == handle_) {
-        host->ClearFocus();
+        host->SetFocusedControl(0);
         PostEvent(ev::kFocusLost, 0, 0);
       }
       PostEvent(ev::kMouseLeave, 0, 0);
@@ -339,8 +383,23 @@ ws::LResult UiControl::Repaint() {
 }
 
 void UiControl::Invalidate() {
-  if (!host_window_) return;
-  PostBlock(Host(), host_window_, hm::kQueueRedraw, 1, new RectF(rect_));
+  const ws::Hwnd window = host_window_;
+  if (!window) return;
+  if (OnHomeThread()) {
+    PostHostRedraw(window, rect_, 1);  // where the control is now, whatever it does next
+  } else {
+    PostControlRedraw(window, handle_, std::nullopt, 1);
+  }
+}
+
+void UiControl::InvalidatePart(const RectF& part) {
+  const ws::Hwnd window = host_window_;
+  if (!window) return;
+  if (OnHomeThread()) {
+    PostHostRedraw(window, OnHostRect(part), 1);
+  } else {
+    PostControlRedraw(window, handle_, part, 1);
+  }
 }
 
 void UiControl::ShiftDescendants(float dx, float dy) {
@@ -445,13 +504,13 @@ int UiControl::TransitionStyle(std::optional<int> style) {
 }
 
 ws::LResult UiControl::SendEvent(uint32_t code, ws::WParam w, ws::LParam l) {
-  if (!host_window_) return 0;
-  return SendBlock(Host(), host_window_, hm::kDeliverEvent, handle_, new EventBlock{code, w, l});
+  const ws::Hwnd window = host_window_;
+  return window ? SendControlEvent(window, handle_, code, w, l) : 0;
 }
 
 bool UiControl::PostEvent(uint32_t code, ws::WParam w, ws::LParam l) {
-  if (!host_window_) return false;
-  return PostBlock(Host(), host_window_, hm::kDeliverEvent, handle_, new EventBlock{code, w, l});
+  const ws::Hwnd window = host_window_;
+  return window && PostControlEvent(window, handle_, code, w, l);
 }
 
 int UiControl::Cursor(std::optional<int> cursor, bool) {
@@ -535,17 +594,20 @@ void UiControl::UnlockRedraw() {
 }
 
 void UiControl::TransitionTick(ws::Hwnd window, ws::Message, uintptr_t, uint32_t) {
-  ++transition_frame_;
-  if (UiHost* host = Host()) host->RedrawRect(rect_, true);
-  if (transition_frame_ >= transition_frames_) {
-    ws::KillTimer(window, handle_ + 1);
-    previous_image_ = gfx::Bitmap();
-    transition_frame_ = 0;
-    DispatchEvent(handle_, ev::kTransitionFinished, 0, 0);
-  }
+  OnHostThread([&] {
+    ++transition_frame_;
+    if (UiHost* host = Host()) host->RedrawRect(rect_, true);
+    if (transition_frame_ >= transition_frames_) {
+      ws::KillTimer(window, handle_ + 1);
+      previous_image_ = gfx::Bitmap();
+      transition_frame_ = 0;
+      DispatchEvent(handle_, ev::kTransitionFinished, 0, 0);
+    }
+  });
 }
 
 bool UiControl::BeginPaint(PaintContext& pc, std::optional<RectF> paint_rect, bool full) {
+  RequireHostThread("BeginPaint");
   UiHost* host = Host();
   if (!host_window_ || !host || !graphics_) return false;
   pc.window = host_window_;
@@ -554,6 +616,9 @@ bool UiControl::BeginPaint(PaintContext& pc, std::optional<RectF> paint_rect, bo
   pc.full = full;
   pc.host = host;
   pc.image = &image_;
+  pc.frame = &host->FrameBitmap();
+  pc.frame_graphics = host->FrameGraphics();
+  pc.background = &host->BackgroundSurface();
   if (full) {
     previous_image_ = gfx::Bitmap();
     if (!host->Busy() && transition_frames_ && transition_interval_) {
@@ -572,6 +637,7 @@ bool UiControl::BeginPaint(PaintContext& pc, std::optional<RectF> paint_rect, bo
 }
 
 void UiControl::EndPaint(PaintContext& pc) {
+  RequireHostThread("EndPaint");
   AfterPaint(pc);
   if (!pc.full || !redraw_enabled_ || visible_ == 0) return;
   if (transition_frames_ && transition_interval_) {
@@ -583,11 +649,13 @@ void UiControl::EndPaint(PaintContext& pc) {
                    if (UiControl* c = FromHandle(self)) c->TransitionTick(w, m, id, t);
                  });
   } else {
-    SendBlock(Host(), host_window_, hm::kQueueRedraw, 0, new RectF(rect_));
+    // What this pass painted, and only that.
+    SendHostRedraw(host_window_, OnHostRect(pc.paint_rect), 0);
   }
 }
 
 void UiControl::FillPaintRect(PaintContext& pc, gfx::Argb color) {
+  RequireHostThread("FillPaintRect");
   pc.graphics->FillRectangle(
       gfx::Brush::Solid(color),
       {pc.paint_rect.left, pc.paint_rect.top, pc.paint_rect.width - 1, pc.paint_rect.height - 1});

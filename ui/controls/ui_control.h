@@ -2,14 +2,33 @@
 // as itself, draws its look into it, and asks its host to recompose its rectangle. The host
 // keeps the controls in a tree, routes input to them and composes their images.
 //
-// Threads: a control is created on its host's thread. Its operations may be called from any
-// thread; called from another one, they run on the host's thread (the caller waits), so a
-// control image is never painted on one thread while the host composes it on another.
+// Holding a control: `Control<UiLabel> status;` (see Control below). Its destruction then runs
+// the class's own handling of event 2 while the whole object exists.
+//
+// Threads. A control lives on its host's thread (the thread that owns the host window, where
+// the control is created). Its state changes, its painting and its events happen there only:
+//  - Every public operation of the base may be called from any thread. Called from another
+//    thread, it runs on the host's thread while the caller waits (OnHostThread). Invalidate,
+//    InvalidatePart and PostEvent post instead and never wait.
+//  - A class adds its own operations the same way: each public operation other threads may
+//    call runs its body through OnHostThread. Painting happens in the class's event procedure
+//    (event 15 from Repaint), which always runs on the host's thread.
+//  - The painting and image entries (BeginPaint, EndPaint, FillPaintRect, Graphics, Image,
+//    MutableImage, PreviousImage) report a call from another thread as a programming error.
+//  - A control that is not created (never, or no more: destroyed, or its host detached) has no
+//    host thread: called from a thread other than the one it was last created on (or, never
+//    created, constructed on), an operation does nothing and answers its type's zero (0, false,
+//    an empty text or rectangle). On that thread it works on the control's fields as usual.
+//  - When the host window goes while a call from another thread waits, the call is not carried
+//    out and answers zero as well.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +53,9 @@ inline constexpr int kMenuItem = 20;
 class UiControl {
  public:
   UiControl();
+  // A control still created when the base's own destructor runs was not destroyed by its class
+  // (it was not held as a Control<Class>): that is reported, and it is taken out of the
+  // registry and the tree without its class's handling of event 2.
   virtual ~UiControl();
   UiControl(const UiControl&) = delete;
   UiControl& operator=(const UiControl&) = delete;
@@ -54,7 +76,7 @@ class UiControl {
                        std::optional<int> transition_style = std::nullopt);
   ControlHandle Handle() const { return handle_; }
   ws::Hwnd HostWindow() const { return host_window_; }
-  ControlHandle Parent() const { return parent_; }
+  ControlHandle Parent();
   // A control handle, the host window or 0 (the host's top level).
   void SetParent(uintptr_t new_parent);
   void Destroy();
@@ -64,7 +86,11 @@ class UiControl {
   bool Focusable(std::optional<bool> value = std::nullopt);
   bool HasFocus();
   ws::LResult Repaint();
+  // Has the host recompose the control's rectangle, at once (host message 10256, mode 1).
+  // Posted: it never waits.
   void Invalidate();
+  // The same for `part` of the control (its own pixels): one row of a list, say.
+  void InvalidatePart(const RectF& part);
   void Move(std::optional<float> left, std::optional<float> top = std::nullopt,
             std::optional<float> width = std::nullopt, std::optional<float> height = std::nullopt,
             bool repaint = true);
@@ -78,6 +104,9 @@ class UiControl {
   int TransitionInterval(std::optional<int> ms = std::nullopt);
   int TransitionFrame();
   int TransitionStyle(std::optional<int> style = std::nullopt);
+  // Delivers an event to this control through its host (message 10258): the class's event
+  // procedure and the bound routine run on the host's thread. The send waits and answers the
+  // procedure's result; the post answers whether it went.
   ws::LResult SendEvent(uint32_t code, ws::WParam w, ws::LParam l);
   bool PostEvent(uint32_t code, ws::WParam w, ws::LParam l);
   int Cursor(std::optional<int> cursor = std::nullopt, bool is_handle = false);
@@ -100,9 +129,14 @@ class UiControl {
   // not called either). -1 is "not answered".
   virtual std::optional<ws::LResult> HandleEvent(uint32_t code, ws::WParam w, ws::LParam l);
 
-  // --- For the host and the classes ---
+  // The class's own kind: its kind code unless the class tells more (a caption button answers
+  // which of the caption buttons it is). On the host's thread.
+  virtual int Kind() const { return kind_; }
 
-  int Kind() const { return kind_; }
+  // --- For the host and the classes, on the host's thread ---
+
+  // The kind code given at creation, which the host hands its routines.
+  int KindCode() const { return kind_; }
   UiHost* Host() const;
   // The tree links.
   ControlHandle FirstChild() const { return first_child_; }
@@ -121,32 +155,45 @@ class UiControl {
   bool CurrentFocusable() const { return focusable_; }
   int CursorId() const { return cursor_; }
   const std::string& TooltipText() const { return tooltip_; }
-  const gfx::Bitmap& Image() const { return image_; }
-  gfx::Bitmap& MutableImage() { return image_; }
-  const gfx::Bitmap& PreviousImage() const { return previous_image_; }
-  gfx::Graphics* Graphics() const { return graphics_.get(); }
+  const gfx::Bitmap& Image() const;
+  gfx::Bitmap& MutableImage();
+  const gfx::Bitmap& PreviousImage() const;
+  gfx::Graphics* Graphics() const;
   int TransitionFrames() const { return transition_frames_; }
   const std::vector<std::pair<uint32_t, EventRoutine>>& Bindings() const { return bindings_; }
 
-  // The paint pass: begin-paint fills `pc` (false without a host), end-paint pushes the image.
+  // The paint pass. Begin-paint fills `pc` (false without a host) for `paint_rect` (the
+  // control's pixels; default all of it); with `full`, that area is cleared first. End-paint
+  // of a full pass has the host recompose what was painted, and only that: a pass over one
+  // row of a list recomposes that row. A pass without `full` recomposes nothing (a caret
+  // drawn on the host's frame shows itself).
   bool BeginPaint(PaintContext& pc, std::optional<RectF> paint_rect = std::nullopt,
                   bool full = true);
   void EndPaint(PaintContext& pc);
   // Fills (left, top, width − 1, height − 1) of the paint rectangle.
   void FillPaintRect(PaintContext& pc, gfx::Argb color);
 
-  // Runs `f` on the host window's thread (at once when already there).
+  // Runs `f` on the host's thread, at once when already there, else waiting for it there (see
+  // Threads above for a control without a host). Answers f's result, or its type's zero when
+  // `f` did not run.
   template <class F>
   auto OnHostThread(F&& f) -> decltype(f());
 
  private:
   void MakeImage();
   void ShiftDescendants(float dx, float dy);
-  void RunOnHostThreadErased(const std::function<void()>& f);
-  bool OnTheHostThread() const;
+  bool RunOnHostThreadErased(const std::function<void()>& f);
+  bool OnHomeThread() const { return std::this_thread::get_id() == home_thread_.load(); }
+  // Reports `entry` called off the host's thread.
+  void RequireHostThread(const char* entry) const;
+  // `part` of the control in window pixels, inside the control.
+  RectF OnHostRect(const RectF& part) const;
+  void Unregister();
 
-  ws::Hwnd host_window_ = 0;
-  ControlHandle handle_ = 0;
+  // The thread the control lives on: its host's, or where it was constructed.
+  std::atomic<std::thread::id> home_thread_;
+  std::atomic<ws::Hwnd> host_window_ = 0;
+  std::atomic<ControlHandle> handle_ = 0;
   ControlHandle parent_ = 0;
   int visible_ = 0;
   int disabled_ = 0;
@@ -177,7 +224,7 @@ class UiControl {
 template <class F>
 auto UiControl::OnHostThread(F&& f) -> decltype(f()) {
   using R = decltype(f());
-  if (OnTheHostThread()) return f();
+  if (OnHomeThread()) return f();
   if constexpr (std::is_void_v<R>) {
     RunOnHostThreadErased([&] { f(); });
   } else {
@@ -186,6 +233,18 @@ auto UiControl::OnHostThread(F&& f) -> decltype(f()) {
     return result ? std::move(*result) : R{};
   }
 }
+
+// A control as its owner holds it: `Control<UiLabel> status;`, or made with
+// std::make_unique<Control<UiLabel>>(). Its destructor destroys the control first, so the
+// class's own handling of event 2 runs while the whole object exists, and the control is out
+// of the registry before the class's members go. Control classes keep their destructors
+// protected, so that they are held no other way.
+template <class Class>
+class Control final : public Class {
+ public:
+  using Class::Class;
+  ~Control() override { this->Destroy(); }
+};
 
 // Delivers an event: the class's procedure first, then the first binding for the code (a 515
 // binding takes 513 with the double-click marker). Answers the procedure's result, 0 without

@@ -49,8 +49,25 @@ bool RectsOverlap(const RectF& a, const RectF& b) {
          a.top < b.top + b.height - kTolerance && a.top + a.height > b.top + kTolerance;
 }
 
-gfx::Pen MakePen(gfx::Argb color, float width) {
-  return Pen(color, width);
+gfx::Pen MakePen(gfx::Argb color, float width, gfx::Unit unit) {
+  float pixels_per_unit = 1.0f;
+  switch (unit) {
+    case gfx::Unit::kPoint:
+      pixels_per_unit = 96.0f / 72.0f;
+      break;
+    case gfx::Unit::kInch:
+      pixels_per_unit = 96.0f;
+      break;
+    case gfx::Unit::kDocument:
+      pixels_per_unit = 96.0f / 300.0f;
+      break;
+    case gfx::Unit::kMillimeter:
+      pixels_per_unit = 96.0f / 25.4f;
+      break;
+    default:  // the world, the display and pixels are pixels here
+      break;
+  }
+  return Pen(color, width * pixels_per_unit);
 }
 
 void DrawFrame(gfx::Graphics& g, const RectF& r, uint32_t style, std::optional<gfx::Argb> color,
@@ -150,6 +167,16 @@ gfx::Region RoundRectRegion(int width, int height, int n, int corner, bool round
   path.AddArc(x0, y1 - c, c, c, 90, 90);
   path.CloseFigure();
   return gfx::PathRegion(path);
+}
+
+gfx::Region ToGdipRegion(const gfx::Region& region) {
+  return region;
+}
+
+void SetWindowRoundRegion(ws::Hwnd window, int width, int height, int n, int corner, bool rounded) {
+  if (ws::IsZoomed(window)) --n;
+  ws::SetWindowRegion(window, RoundRectRegion(width, height, n, corner, rounded));
+  ws::InvalidateRect(window);
 }
 
 void ClipToRect(gfx::Graphics& g, const RectF& r, int combine) {

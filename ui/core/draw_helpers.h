@@ -9,6 +9,7 @@
 #include "ui/core/geometry.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/gfx/image.h"
+#include "ui/core/window/window_system.h"
 
 namespace lw {
 
@@ -28,7 +29,8 @@ void AdjustRect(float dx, float dy, float dw, float dh, RectF& r);
 bool PointInRect(const RectF& r, float x, float y);
 bool RectsOverlap(const RectF& a, const RectF& b);
 
-gfx::Pen MakePen(gfx::Argb color, float width = 1.0f);
+// A pen `width` long in `unit` (pixels when that is the world, the display or pixels).
+gfx::Pen MakePen(gfx::Argb color, float width = 1.0f, gfx::Unit unit = gfx::Unit::kPixel);
 
 // Frame styles: 0 none, 1 sunken, 2 raised, 3 flat grey, 4 dashed focus frame; any other value
 // is the ARGB colour of a solid frame.
@@ -60,6 +62,12 @@ void DrawShadow(gfx::Graphics& g, const RectF& r, bool rounded, uint32_t color);
 // The rounded rectangle from (n, n) to (width − n + 1, height − n + 1), right and bottom
 // edges excluded, with corners of `corner` pixels (square without rounding).
 gfx::Region RoundRectRegion(int width, int height, int n, int corner, bool rounded);
+// The drawing library's region of a window-system region. Both are the one region type here,
+// so it is a copy.
+gfx::Region ToGdipRegion(const gfx::Region& region);
+// Gives `window` the shape RoundRectRegion makes, with n one less while the window is zoomed,
+// and has it painted again.
+void SetWindowRoundRegion(ws::Hwnd window, int width, int height, int n, int corner, bool rounded);
 
 // combine: 0 replace, 1 intersect.
 void ClipToRect(gfx::Graphics& g, const RectF& r, int combine);

@@ -17,7 +17,7 @@ UiControl* C(ControlHandle h) {
 
 int KindOf(ControlHandle h) {
   UiControl* c = C(h);
-  return c ? c->Kind() : 0;
+  return c ? c->KindCode() : 0;
 }
 
 // The hit control among `last` and its previous siblings, descending into children.
@@ -150,7 +150,7 @@ void UiHost::OnMouse(ws::Message m, ws::WParam w, ws::LParam l) {
 void UiHost::FocusControl(ControlHandle control, bool mark) {
   UiControl* c = C(control);
   if (!c || c->CurrentDisabled() || c->CurrentVisible() != 1 || !c->CurrentFocusable() ||
-      c->Kind() == kind::kCaptionButton || focused_ == control) {
+      c->KindCode() == kind::kCaptionButton || focused_ == control) {
     return;
   }
   ControlHandle old = focused_;
@@ -185,7 +185,7 @@ ws::LResult UiHost::OnKeyDown(ws::Message m, ws::WParam key, ws::LParam l) {
     for (ControlHandle h = candidate, steps = 0; h && steps < 100000; h = next_of(h), ++steps) {
       UiControl* c = C(h);
       if (c && c->CurrentVisible() == 1 && c->CurrentFocusable() && !c->CurrentDisabled() &&
-          c->Kind() != kind::kCaptionButton) {
+          c->KindCode() != kind::kCaptionButton) {
         if (h != focused_) FocusControl(h, true);
         return 0;
       }

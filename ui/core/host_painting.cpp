@@ -27,14 +27,24 @@ void WaitServing(uint64_t ms) {
 }  // namespace
 
 void UiHost::QueueRedraw(const RectF& rect, int mode) {
+  RequireHostThread("QueueRedraw");
   queue_.Add(rect, mode);
 }
 
 void UiHost::PresentBitmap(const gfx::Bitmap& bitmap, std::optional<RectI> rect) {
   ws::PresentFrame(window_, bitmap, rect, 255);
+  if (Layered() || &bitmap == &shown_) return;
+  // Without per-pixel alpha the window keeps what it was given: the fade-in blends over it.
+  if (shown_.Width() != width_ || shown_.Height() != height_) shown_ = gfx::Bitmap(width_, height_);
+  RectI r = rect.value_or(RectI{0, 0, width_, height_});
+  RectF part{float(r.left), float(r.top), float(r.width()), float(r.height())};
+  gfx::Graphics g(shown_);
+  g.SetCompositingMode(gfx::CompositingMode::kSourceCopy);
+  g.DrawImage(bitmap, part, part);
 }
 
 void UiHost::Present(std::optional<RectF> rect) {
+  RequireHostThread("Present");
   if (busy_ || frame_.IsNull()) return;
   if (Layered() || !rect) {
     PresentBitmap(frame_, std::nullopt);
@@ -43,12 +53,8 @@ void UiHost::Present(std::optional<RectF> rect) {
   }
 }
 
-void UiHost::SetWindowRoundRegion(int n, int corner, bool rounded) {
-  if (ws::IsZoomed(window_)) --n;
-  ws::SetWindowRegion(window_, RoundRectRegion(width_, height_, n, corner, rounded));
-}
-
 void UiHost::RedrawRect(const RectF& rect, bool present) {
+  RequireHostThread("RedrawRect");
   if (busy_ || !graphics_) return;
   gfx::Graphics& g = *graphics_;
   if (clip_region_) {
@@ -85,6 +91,7 @@ void UiHost::ComposeWithin(ControlHandle first, const RectF& rect) {
         tc.frame = &frame_;
         tc.frame_graphics = &g;
         tc.scratch = &Scratch();
+        tc.scratch_graphics = &ScratchGraphics();
         tc.new_image = &c->Image();
         tc.previous_image = &c->PreviousImage();
         tc.rect = c->CurrentRect();
@@ -119,14 +126,14 @@ void UiHost::DrawTransition(UiControl& c, float opacity) {
       // Cross-fade: the old image on the frame, the new one on a copy, the copy blended back.
       RectF bounds = g.VisibleClipBounds();
       gfx::Bitmap& scratch = Scratch();
-      {
-        gfx::Graphics s(scratch);
-        s.SetCompositingMode(gfx::CompositingMode::kSourceCopy);
-        s.DrawImage(frame_, bounds, bounds);
-        s.SetCompositingMode(gfx::CompositingMode::kSourceOver);
-        s.SetClip(bounds);
-        s.DrawImage(after, r, o);
-      }
+      gfx::Graphics& s = ScratchGraphics();
+      s.ResetClip();
+      s.SetCompositingMode(gfx::CompositingMode::kSourceCopy);
+      s.DrawImage(frame_, bounds, bounds);
+      s.SetCompositingMode(gfx::CompositingMode::kSourceOver);
+      s.SetClip(bounds);
+      s.DrawImage(after, r, o);
+      s.ResetClip();
       if (!before.IsNull()) g.DrawImage(before, r, o);
       g.DrawImage(scratch, bounds, bounds, o * float(f) / float(n));
       return;
@@ -178,6 +185,7 @@ void UiHost::ComposeAll(ControlHandle first, bool no_refresh) {
 
 int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int64_t color,
                              int present_mode, bool no_refresh) {
+  RequireHostThread("RenderBackground");
   if (!graphics_) return 1;
   busy_ = true;
   const int w = width_, h = height_;
@@ -189,7 +197,9 @@ int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int6
   }
   if (color != -1) background_color_ = static_cast<uint32_t>(color);
   const bool layered = Layered();
-  if (present_mode == 1) snapshot_ = frame_;
+  // A fade-in blends the new look over the old: a layered window keeps a copy of the old
+  // frame for it, any other window blends over what it shows.
+  if (present_mode == 1 && layered) snapshot_ = frame_;
 
   gfx::Graphics& g = *graphics_;
   g.ResetClip();
@@ -250,7 +260,7 @@ int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int6
     }
     g.ResetClip();
     if (!layered) {
-      SetWindowRoundRegion(6, rounded ? 5 : 0, rounded);
+      SetWindowRoundRegion(window_, width_, height_, 6, rounded ? 5 : 0, rounded);
     } else if (frame_flags_ & frame::kShadow) {
       DrawShadow(g, inner, rounded, shadow_color_ == -1 ? 0 : static_cast<uint32_t>(shadow_color_));
     }
@@ -273,20 +283,26 @@ int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int6
   } else if (present_mode == 1) {
     busy_ = true;
     fade_alpha_ = 0;
+    // The timer finds the host by its handle: one that has gone is not reached.
     ws::SetTimer(window_, handle_, 50,
-                 [this](ws::Hwnd, ws::Message, uintptr_t, uint32_t) { FadeInTick(); });
+                 [handle = handle_](ws::Hwnd, ws::Message, uintptr_t, uint32_t) {
+                   if (UiHost* host = FromHandle(handle)) host->FadeInTick();
+                 });
   }
   return 1;
 }
 
 void UiHost::FadeInTick() {
+  if (!previous_proc_set_ || frame_.IsNull()) return;
   fade_alpha_ = std::min(255, fade_alpha_ + 51);
-  gfx::Bitmap step = snapshot_.IsNull() ? gfx::Bitmap(width_, height_) : snapshot_;
+  // Each step blends over the last: 20, 52, 81, 96 and 100 % of the new look.
+  gfx::Bitmap& target = Layered() ? snapshot_ : shown_;
+  if (target.Width() != width_ || target.Height() != height_) target = gfx::Bitmap(width_, height_);
   {
-    gfx::Graphics g(step);
+    gfx::Graphics g(target);
     g.DrawImage(frame_, {0, 0, float(width_), float(height_)}, float(fade_alpha_) / 255.0f);
   }
-  PresentBitmap(step, std::nullopt);
+  PresentBitmap(target, std::nullopt);
   if (fade_alpha_ >= 255) {
     ws::KillTimer(window_, handle_);
     snapshot_ = gfx::Bitmap();
@@ -296,6 +312,7 @@ void UiHost::FadeInTick() {
 }
 
 void UiHost::Show(int effect, std::optional<int> duration_ms) {
+  RequireHostThread("Show");
   ws::ProcessPendingMessages();
   if (effect == 0) {
     ws::ShowWindow(window_, ws::SW_SHOWNORMAL);
@@ -308,7 +325,7 @@ void UiHost::ShowAnimated(int effect, int duration) {
   if (!Layered()) {
     ws::SetExStyle(window_, ws::GetExStyle(window_) | ws::WS_EX_LAYERED);
     bool rounded = corner_style_ != 0;
-    SetWindowRoundRegion(6, rounded ? 5 : 0, rounded);
+    SetWindowRoundRegion(window_, width_, height_, 6, rounded ? 5 : 0, rounded);
   }
   busy_ = true;
   const int w = width_, h = height_;

@@ -21,6 +21,7 @@ struct Shared {
   int default_cursor = kCursorArrow;
   gfx::Bitmap button_sprite;
   int os_major_version = 0;
+  std::vector<gfx::Bitmap> class_icon;
 };
 
 Shared& S() {
@@ -82,27 +83,37 @@ std::string DesktopInterfaceFont() {
   return {};
 }
 
-void StartToolkit() {
+namespace detail {
+
+void PrepareSharedResources(const std::vector<std::string>& font_families) {
   static std::once_flag once;
-  std::call_once(once, [] {
-    Shared& s = S();
+  std::call_once(once, [&] {
     gfx::EnsureFontConfiguration();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.os_major_version = ReadOsMajorVersion();
-    // The default font: "宋体", else the caption font.
-    for (const std::string& family : {Utf8ToGbk("宋体"), std::string()}) {
+    const int version = ReadOsMajorVersion();
+    // The default font: the first family that exists. Finding one may itself make fonts
+    // (the caption font is tried first), so nothing here holds the lock meanwhile.
+    std::shared_ptr<gfx::Font> font;
+    for (const std::string& family : font_families) {
       std::string name = family.empty() ? SystemUiFontName(2) : family;
       if (auto f = gfx::FontFamily::FromName(ToWide(name))) {
-        s.default_font = std::make_shared<gfx::Font>(*f, 12.0f, gfx::kRegular);
+        font = std::make_shared<gfx::Font>(*f, 12.0f, gfx::kRegular);
         break;
       }
     }
-    s.default_cursor = kCursorArrow;
-    if (auto sprite = LoadImageFromBytes(assets::CaptionButtons(), true, false)) {
-      s.button_sprite = sprite->Frame();
+    gfx::Bitmap sprite;
+    if (auto strip = LoadImageFromBytes(assets::CaptionButtons(), true, false)) {
+      sprite = strip->Frame();
     }
+    Shared& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.os_major_version = version;
+    s.default_font = std::move(font);
+    s.default_cursor = kCursorArrow;
+    s.button_sprite = std::move(sprite);
   });
 }
+
+}  // namespace detail
 
 std::shared_ptr<gfx::Font> DefaultFont() {
   std::lock_guard<std::mutex> lock(S().mutex);
@@ -163,6 +174,37 @@ std::unique_ptr<gfx::Image> LoadImageFromBytes(std::span<const uint8_t> bytes, b
   if (!decoded || keep_stream) return decoded;
   // A copy of the first frame: what callers keep never depends on the bytes or the frames.
   return gfx::Image::Single(decoded->Frame());
+}
+
+void RegisterToolkitClass(std::optional<std::string> name, std::optional<uint32_t> style,
+                          std::optional<std::vector<gfx::Bitmap>> icon, std::optional<int> cursor,
+                          std::optional<ws::WindowProc> proc) {
+  ws::WindowClassInfo cls;
+  cls.name = name.value_or("Lw_Ui");
+  cls.style = style.value_or(ws::CS_DBLCLKS);
+  cls.proc = proc.value_or(ws::WindowProc(&DefaultWindowProc));
+  cls.cursor = cursor.value_or(DefaultCursor());
+  if (icon) {
+    cls.icons = std::move(*icon);
+  } else {
+    for (auto bytes : {assets::ProgramIcon16(), assets::ProgramIcon32(), assets::ProgramIcon48()}) {
+      if (auto image = LoadImageFromBytes(bytes, false, false)) cls.icons.push_back(image->Frame());
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    S().class_icon = cls.icons;
+  }
+  ws::RegisterClass(cls);
+}
+
+std::vector<gfx::Bitmap> ClassIcon() {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  return S().class_icon;
+}
+
+ws::LResult DefaultWindowProc(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LParam l) {
+  return ws::DefWindowProc(window, m, w, l);
 }
 
 }  // namespace lw

@@ -1,15 +1,19 @@
-// Start-up of the toolkit and the resources every host and control shares.
+// The resources every host and control shares, made by the toolkit's start-up
+// (start_toolkit.h), the toolkit's window class, and the helpers that cross into the system.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/core/gfx/bitmap.h"
 #include "ui/core/gfx/font.h"
 #include "ui/core/gfx/image.h"
+#include "ui/core/window/window_system.h"
 
 namespace lw {
 
@@ -21,11 +25,6 @@ inline constexpr int kCursorSizeNesw = 32643;
 inline constexpr int kCursorSizeWe = 32644;
 inline constexpr int kCursorSizeNs = 32645;
 inline constexpr int kCursorHand = 32649;
-
-// Prepares what needs no window: the font configuration, the default font, the default
-// cursor, the caption-button strip and the system's version. Runs once; later calls do
-// nothing. Nothing here is ever torn down.
-void StartToolkit();
 
 // The font every control without a font of its own uses: "宋体", 12 pixels, regular, else the
 // desktop's caption font; null when neither family exists.
@@ -57,5 +56,26 @@ std::unique_ptr<gfx::Image> LoadImageFromBytes(std::span<const uint8_t> bytes, b
 // The desktop's interface font family (UTF-8) as its settings name it, or "" when they do
 // not. Reads the GTK settings files.
 std::string DesktopInterfaceFont();
+
+// Registers one window class: `name` (default "Lw_Ui"), `style` (default CS_DBLCLKS), `icon`
+// (the icon in its sizes; default the program's own), `cursor` (default DefaultCursor()) and
+// `proc` (default DefaultWindowProc). The icon becomes ClassIcon().
+void RegisterToolkitClass(std::optional<std::string> name = std::nullopt,
+                          std::optional<uint32_t> style = std::nullopt,
+                          std::optional<std::vector<gfx::Bitmap>> icon = std::nullopt,
+                          std::optional<int> cursor = std::nullopt,
+                          std::optional<ws::WindowProc> proc = std::nullopt);
+// The icon of the class registered last (a copy); empty before.
+std::vector<gfx::Bitmap> ClassIcon();
+// Default processing only: a window of the toolkit's class gets its behaviour from the host
+// that attaches to it.
+ws::LResult DefaultWindowProc(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LParam l);
+
+namespace detail {
+// Start-up steps 2 to 5: the system's version, the default font from the first of
+// `font_families` (GBK) that exists ("" stands for the desktop's caption font), the default
+// cursor and the caption-button strip. Once per process; later calls do nothing.
+void PrepareSharedResources(const std::vector<std::string>& font_families);
+}  // namespace detail
 
 }  // namespace lw

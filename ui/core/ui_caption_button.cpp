@@ -5,10 +5,6 @@
 
 namespace lw {
 
-UiCaptionButton::~UiCaptionButton() {
-  Destroy();
-}
-
 RectF UiCaptionButton::GlyphRect(int kind, int state, bool zoomed) {
   int width = 28, normal = 0;
   switch (kind) {

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <string>
 
-#include "assets/embedded.h"
 #include "base/codepage.h"
+#include "base/programming_error.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/core/host_requests.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
 
@@ -19,7 +21,6 @@ namespace {
 struct HostRegistry {
   std::mutex mutex;
   std::set<UiHost*> live;
-  UiHost::DecorationMaker decoration_maker;
 };
 HostRegistry& Hosts() {
   static HostRegistry* r = new HostRegistry();
@@ -42,6 +43,12 @@ UiHost::~UiHost() {
   Hosts().live.erase(this);
 }
 
+UiHost* UiHost::FromHandle(ControlHandle handle) {
+  auto* host = reinterpret_cast<UiHost*>(handle);
+  std::lock_guard<std::mutex> lock(Hosts().mutex);
+  return host && Hosts().live.count(host) ? host : nullptr;
+}
+
 UiHost* UiHost::FromWindow(ws::Hwnd window) {
   if (!window) return nullptr;
   auto* host = reinterpret_cast<UiHost*>(ws::GetProp(window, kHostProperty));
@@ -50,24 +57,42 @@ UiHost* UiHost::FromWindow(ws::Hwnd window) {
   return Hosts().live.count(host) ? host : nullptr;
 }
 
-void UiHost::SetDecorationMaker(DecorationMaker maker) {
-  std::lock_guard<std::mutex> lock(Hosts().mutex);
-  Hosts().decoration_maker = std::move(maker);
-}
-
 const gfx::Bitmap* UiHost::BackgroundImage() const {
   if (UiHost* skin = FromWindow(skin_source_); skin && skin != this) return skin->BackgroundImage();
   return background_image_ ? &background_image_->Frame() : nullptr;
 }
 
-void UiHost::TrackBlock(void* block) {
-  std::lock_guard<std::mutex> lock(blocks_mutex_);
-  blocks_.insert(block);
+void UiHost::RequireHostThread(const char* entry) const {
+  const std::thread::id thread = thread_.load();
+  if (thread != std::thread::id() && thread != std::this_thread::get_id()) {
+    ReportProgrammingError(std::string("the host's ") + entry + " called off its thread");
+  }
 }
 
-bool UiHost::ReleaseBlock(void* block) {
-  std::lock_guard<std::mutex> lock(blocks_mutex_);
-  return blocks_.erase(block) != 0;
+gfx::Bitmap& UiHost::FrameBitmap() {
+  RequireHostThread("FrameBitmap");
+  return frame_;
+}
+
+gfx::Graphics* UiHost::FrameGraphics() {
+  RequireHostThread("FrameGraphics");
+  return graphics_.get();
+}
+
+size_t UiHost::PendingRequests() const {
+  return detail::PendingRequests(window_);
+}
+
+void UiHost::SetHoverControl(ControlHandle c) {
+  UiControl* control = UiControl::FromHandle(c);
+  if (c && (!control || control->Host() != this)) return;
+  hover_ = c;
+}
+
+void UiHost::SetFocusedControl(ControlHandle c) {
+  UiControl* control = UiControl::FromHandle(c);
+  if (c && (!control || control->Host() != this)) return;
+  focused_ = c;
 }
 
 void UiHost::Forget(ControlHandle c) {
@@ -94,9 +119,28 @@ void UiHost::CreateSurfaces() {
   }
 }
 
-gfx::Bitmap& UiHost::Scratch() {
-  static gfx::Bitmap* scratch = new gfx::Bitmap();
+namespace {
+// The scratch surface every host shares, with its graphics (which follows it as it grows).
+struct ScratchSurface {
+  ScratchSurface() {
+    graphics.SetSmoothingMode(gfx::SmoothingMode::kAntiAlias);
+    graphics.SetTextRenderingHint(gfx::TextRenderingHint::kAntiAliasGridFit);
+  }
+  gfx::Bitmap bitmap;
+  gfx::Graphics graphics{bitmap};
+};
+ScratchSurface& SharedScratch() {
+  static ScratchSurface* scratch = new ScratchSurface();  // lives as long as the process
   return *scratch;
+}
+}  // namespace
+
+gfx::Bitmap& UiHost::Scratch() {
+  return SharedScratch().bitmap;
+}
+
+gfx::Graphics& UiHost::ScratchGraphics() {
+  return SharedScratch().graphics;
 }
 
 bool UiHost::Attach(const AttachParams& p) {
@@ -130,7 +174,9 @@ bool UiHost::Attach(const AttachParams& p) {
 
   style |= ws::WS_POPUP;
   handle_ = reinterpret_cast<ControlHandle>(this);
+  thread_ = ws::GetWindowThread(window_);
   ws::SetProp(window_, kHostProperty, handle_);
+  detail::OpenRequests(window_);
   host_cursor_ = DefaultCursor();
   style &= ~(ws::WS_THICKFRAME | ws::WS_DLGFRAME | ws::WS_BORDER);
   if (!(frame_flags_ & frame::kMinimize)) style &= ~ws::WS_MINIMIZEBOX;
@@ -151,21 +197,14 @@ bool UiHost::Attach(const AttachParams& p) {
   previous_proc_set_ = true;
 
   busy_ = true;
-  if (frame_flags_ & (frame::kIcon | frame::kTitle)) {
-    DecorationMaker maker;
-    {
-      std::lock_guard<std::mutex> lock(Hosts().mutex);
-      maker = Hosts().decoration_maker;
-    }
-    if (maker) maker(*this, frame_flags_);
-  }
+  MakeDecorations();
   caption_buttons_.clear();
   int x = width_ - 12;
   for (int kind : kCaptionKinds) {
     if (!(frame_flags_ & kind)) continue;
     int w = kind == frame::kClose ? 39 : 28;
     x -= w;
-    auto button = std::make_unique<UiCaptionButton>();
+    auto button = std::make_unique<Control<UiCaptionButton>>();
     button->Create(window_, x, 7, w, 19, kind);
     caption_buttons_.push_back(std::move(button));
   }
@@ -188,6 +227,10 @@ void UiHost::Detach(ws::Hwnd) {
   busy_ = true;
   ws::SetWindowProc(window_, previous_proc_);
   previous_proc_set_ = false;
+  // A fade-in still running ends here: its timer must not reach a host that has gone.
+  ws::KillTimer(window_, handle_);
+  snapshot_ = gfx::Bitmap();
+  fade_alpha_ = 0;
   queue_.Clear();
   for (ControlHandle c = first_control_; c;) {
     UiControl* control = UiControl::FromHandle(c);
@@ -211,17 +254,12 @@ void UiHost::Detach(ws::Hwnd) {
   background_ = gfx::Bitmap();
   access_keys_.clear();
   caption_buttons_.clear();
-  icon_picture_ = title_label_ = nullptr;
-  set_title_text_ = nullptr;
+  ReleaseDecorations();
   ws::RemoveProp(window_, kHostProperty);
-  {
-    // Blocks still on their way to the window are freed here; their messages find no host.
-    std::lock_guard<std::mutex> lock(blocks_mutex_);
-    for (void* b : blocks_)
-      ::operator delete(b);
-    blocks_.clear();
-  }
+  // Requests still on their way are freed; their messages find no host.
+  detail::CloseRequests(window_);
   busy_ = false;
+  thread_ = std::thread::id();
 }
 
 void UiHost::OnSize(ws::Hwnd, ws::WParam type, ws::LParam) {
@@ -266,6 +304,11 @@ void UiHost::HostCursor(int cursor, bool) {
 
 ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
   const ws::Hwnd window = window_;
+  if (m == hm::kRunOnHostThread) {
+    // A control's operation called from another thread: the host's own business.
+    (*reinterpret_cast<const std::function<void()>*>(w))();
+    return 1;
+  }
   if (routines_.message_hook) {
     ws::LResult r = routines_.message_hook(window, m, w, l);
     if (r != -1) return r;
@@ -287,8 +330,8 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
       return pass_on();
     case ws::WM_SETTEXT: {
       ws::LResult r = pass_on();
-      if (r == 1 && (frame_flags_ & frame::kTitle) && title_label_ && set_title_text_) {
-        set_title_text_(ws::GetWindowText(window));
+      if (r == 1 && (frame_flags_ & frame::kTitle) && title_label_) {
+        SetTitleText(*title_label_, ws::GetWindowText(window));
       }
       return r;
     }
@@ -398,10 +441,17 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
       if (Layered()) Present();
       return pass_on();
     case hm::kQueueRedraw: {
-      auto* rect = reinterpret_cast<RectF*>(l);
-      if (!ReleaseBlock(rect)) return 0;  // not one of this host's, or freed already
-      RectF r = *rect;
-      delete rect;
+      std::optional<detail::RedrawRequest> request = detail::TakeRedrawRequest(window, l);
+      if (!request) return 0;
+      RectF r = request->rect;
+      if (request->control) {
+        // A part of a control, asked for from another thread: where the control is now.
+        UiControl* c = UiControl::FromHandle(request->control);
+        if (!c || c->Host() != this) return 0;
+        const RectF& at = c->CurrentRect();
+        r = request->whole_control ? at
+                                   : RectF{at.left + r.left, at.top + r.top, r.width, r.height};
+      }
       QueueRedraw(r, static_cast<int>(w));
       if (w == 1) return 0;
       return pass_on();
@@ -418,35 +468,19 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
       return 1;
     }
     case hm::kDeliverEvent: {
-      auto* block = reinterpret_cast<EventBlock*>(l);
-      if (!ReleaseBlock(block)) return 0;
-      EventBlock b = *block;
-      delete block;
-      return DispatchEvent(static_cast<ControlHandle>(w), b.code, b.wparam, b.lparam);
+      std::optional<detail::EventRequest> request = detail::TakeEventRequest(window, l);
+      if (!request) return 0;
+      UiControl* c = UiControl::FromHandle(static_cast<ControlHandle>(w));
+      if (c && c->Host() != this) {
+        ReportProgrammingError("host message 10258 for a control of another host");
+        return 0;
+      }
+      return DispatchEvent(static_cast<ControlHandle>(w), request->code, request->wparam,
+                           request->lparam);
     }
-    case hm::kRunOnHostThread:
-      (*reinterpret_cast<const std::function<void()>*>(w))();
-      return 1;
     default:
       return pass_on();
   }
-}
-
-void RegisterToolkitClass(std::optional<std::string> name, std::optional<uint32_t> style,
-                          std::optional<ws::WindowProc> proc) {
-  ws::WindowClassInfo cls;
-  cls.name = name.value_or("Lw_Ui");
-  cls.style = style.value_or(ws::CS_DBLCLKS);
-  cls.proc = proc.value_or(ws::WindowProc(&DefaultWindowProc));
-  cls.cursor = DefaultCursor();
-  for (auto bytes : {assets::ProgramIcon16(), assets::ProgramIcon32(), assets::ProgramIcon48()}) {
-    if (auto icon = LoadImageFromBytes(bytes, false, false)) cls.icons.push_back(icon->Frame());
-  }
-  ws::RegisterClass(cls);
-}
-
-ws::LResult DefaultWindowProc(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LParam l) {
-  return ws::DefWindowProc(window, m, w, l);
 }
 
 }  // namespace lw

@@ -1,16 +1,21 @@
 // A toolkit window: a host takes over an ordinary window, draws its background, frame and
 // caption buttons into an off-screen frame, composes the light-weight controls of the window
 // into it, presents it, and routes input to the controls.
+//
+// The host's operations run on its window's thread. Other threads reach it through its
+// messages: the requests of host_requests.h (recompose a rectangle, deliver an event) and the
+// operations of its controls, which carry themselves over (ui_control.h). Its painting entries
+// report a call from another thread as a programming error.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/controls/event_codes.h"
@@ -24,6 +29,8 @@ namespace lw {
 
 class UiCaptionButton;
 class UiControl;
+template <class Class>
+class Control;
 
 // Frame flags.
 namespace frame {
@@ -75,12 +82,14 @@ struct HostRoutines {
 class UiHost {
  public:
   UiHost();
-  ~UiHost();
+  virtual ~UiHost();
   UiHost(const UiHost&) = delete;
   UiHost& operator=(const UiHost&) = delete;
 
   // The host attached to a window (through its property), or null.
   static UiHost* FromWindow(ws::Hwnd window);
+  // The host a handle names, or null when it names none that exists.
+  static UiHost* FromHandle(ControlHandle handle);
 
   // --- The host's operations ---
 
@@ -145,8 +154,8 @@ class UiHost {
   bool Layered() const { return opacity_ != -1; }
   uint32_t BackgroundColor() const { return background_color_; }
   const gfx::Bitmap* BackgroundImage() const;
-  gfx::Bitmap& FrameBitmap() { return frame_; }
-  gfx::Graphics* FrameGraphics() { return graphics_.get(); }
+  gfx::Bitmap& FrameBitmap();
+  gfx::Graphics* FrameGraphics();
   const gfx::Bitmap& BackgroundSurface() const { return background_; }
   ControlHandle FirstControl() const { return first_control_; }
   ControlHandle LastControl() const { return last_control_; }
@@ -160,8 +169,12 @@ class UiHost {
   void SetFocusFrameControl(ControlHandle c) { focus_frame_ = c; }
   // A destroyed control: the host no longer refers to it.
   void Forget(ControlHandle control);
-  void ClearFocus() { focused_ = 0; }
-  const std::vector<std::unique_ptr<UiCaptionButton>>& CaptionButtons() const {
+  // Make `control` (a control of this host, or 0 for none) the control under the mouse, or
+  // the focused control, and nothing else: no events, no routines, no focus frame. A menu item
+  // takes the highlight and the focus of its menu this way.
+  void SetHoverControl(ControlHandle control);
+  void SetFocusedControl(ControlHandle control);
+  const std::vector<std::unique_ptr<Control<UiCaptionButton>>>& CaptionButtons() const {
     return caption_buttons_;
   }
   const std::vector<std::pair<ControlHandle, int>>& AccessKeys() const { return access_keys_; }
@@ -171,28 +184,27 @@ class UiHost {
   ControlHandle HitTest(float x, float y) const;
   // Redraws `rect` of the frame from the background and the controls; presents it when asked.
   void RedrawRect(const RectF& rect, bool present);
-  // The frame of the transition as the host draws it (for tests of the slide styles).
+  // The scratch surface all hosts share (it only grows) and the graphics on it.
   static gfx::Bitmap& Scratch();
+  static gfx::Graphics& ScratchGraphics();
 
-  // Keeps a block a control sent or posted until the host frees it (or detaches).
-  void TrackBlock(void* block);
-  bool ReleaseBlock(void* block);
-  size_t PendingBlocks() {
-    std::lock_guard<std::mutex> lock(blocks_mutex_);
-    return blocks_.size();
-  }
+  // How many requests (host_requests.h) to this host are on their way.
+  size_t PendingRequests() const;
 
-  // The seam for the icon picture (frame bit 1) and the title label (bit 2): the controls that
-  // show them register a maker; without one the host has neither.
-  using DecorationMaker = std::function<void(UiHost& host, int frame_flags)>;
-  static void SetDecorationMaker(DecorationMaker maker);
-  UiControl* TitleLabel() const { return title_label_; }
-  // `set_text` gives the label a new text (GBK) when the window's text changes.
-  void SetTitleLabel(UiControl* label, std::function<void(const std::string&)> set_text) {
-    title_label_ = label;
-    set_title_text_ = std::move(set_text);
-  }
-  void SetIconPicture(UiControl* picture) { icon_picture_ = picture; }
+  // The host's own caption decorations: the window's icon as a picture (frame bit 1) and its
+  // text as a title label (bit 2). Attach makes them, the caption layout places them, a new
+  // window text reaches the label, and Detach releases them. Null when the frame has none.
+  UiControl* IconPicture() const { return icon_picture_.get(); }
+  UiControl* TitleLabel() const { return title_label_.get(); }
+
+ protected:
+  // What the decorations are made of. The host calls these on its thread: the picture of
+  // `icon` (the window's small icon; no pixels when it has none) at `rect`, the label of
+  // `text` (GBK) at `rect`; each answers the created control, or null for none. And the
+  // label's new text when the window's changes.
+  virtual std::unique_ptr<UiControl> MakeIconPicture(const RectF& rect, const gfx::Bitmap& icon);
+  virtual std::unique_ptr<UiControl> MakeTitleLabel(const RectF& rect, const std::string& text);
+  virtual void SetTitleText(UiControl& label, const std::string& text);
 
  private:
   friend class HostPainter;
@@ -208,9 +220,13 @@ class UiHost {
             ws::LParam l);
   void ToggleMaximize();
   void PresentBitmap(const gfx::Bitmap& frame, std::optional<RectI> rect);
-  void SetWindowRoundRegion(int n, int corner, bool rounded);
+  void MakeDecorations();
+  void ReleaseDecorations();
+  // Reports `entry` called off the host's thread (the painting entries run on it only).
+  void RequireHostThread(const char* entry) const;
 
   ws::Hwnd window_ = 0;
+  std::atomic<std::thread::id> thread_;  // the window's, while attached
   ControlHandle handle_ = 0;
   ws::WindowProc previous_proc_;
   bool previous_proc_set_ = false;
@@ -248,21 +264,12 @@ class UiHost {
   int fade_alpha_ = 0;
   bool leave_tracking_ = false;
   std::vector<std::pair<ControlHandle, int>> access_keys_;
-  std::vector<std::unique_ptr<UiCaptionButton>> caption_buttons_;
-  UiControl* icon_picture_ = nullptr;
-  UiControl* title_label_ = nullptr;
-  std::function<void(const std::string&)> set_title_text_;
+  std::vector<std::unique_ptr<Control<UiCaptionButton>>> caption_buttons_;
+  std::unique_ptr<UiControl> icon_picture_;
+  std::unique_ptr<UiControl> title_label_;
   RedrawQueue queue_;
   HostRoutines routines_;
-  gfx::Bitmap shown_;  // what a window without per-pixel alpha shows now
-  std::mutex blocks_mutex_;
-  std::set<void*> blocks_;
+  gfx::Bitmap shown_;  // what a window without per-pixel alpha shows now (its size)
 };
-
-// The toolkit's window class and its default procedure.
-void RegisterToolkitClass(std::optional<std::string> name = std::nullopt,
-                          std::optional<uint32_t> style = std::nullopt,
-                          std::optional<ws::WindowProc> proc = std::nullopt);
-ws::LResult DefaultWindowProc(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LParam l);
 
 }  // namespace lw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/core/ui_string_format.h"
+#include "ui/core/window/headless_backend.h"
 
 namespace lw {
 namespace {
@@ -110,6 +111,49 @@ TEST(DrawHelpers, EdgeFadeBandDepth) {
   EXPECT_GT(AlphaOf(b.GetPixel(30, 298)), 240);
 }
 
+TEST(DrawHelpers, PensTakeTheirWidthInTheirUnit) {
+  struct Case {
+    gfx::Unit unit;
+    float width;
+    float pixels;
+  };
+  const Case cases[] = {
+      {gfx::Unit::kPixel, 3, 3},
+      {gfx::Unit::kWorld, 3, 3},
+      {gfx::Unit::kDisplay, 3, 3},
+      {gfx::Unit::kPoint, 3, 4},
+      {gfx::Unit::kInch, 0.25f, 24},
+      {gfx::Unit::kDocument, 25, 8},
+      {gfx::Unit::kMillimeter, 2.54f, 9.6f},
+  };
+  for (const Case& c : cases) {
+    gfx::Pen pen = MakePen(0x80102030, c.width, c.unit);
+    EXPECT_NEAR(pen.width, c.pixels, 1e-4) << static_cast<int>(c.unit);
+    EXPECT_EQ(pen.color, 0x80102030u);
+  }
+  EXPECT_EQ(MakePen(0xFF000000).width, 1.0f);
+}
+
+TEST(DrawHelpers, AWindowsRoundRegionIsOnePixelLargerWhileZoomed) {
+  ASSERT_NE(ws::UseHeadlessWindowSystem(), nullptr);
+  ws::WindowClassInfo cls;
+  cls.name = "Shaped";
+  ws::RegisterClass(cls);
+  ws::CreateParams p;
+  p.class_name = "Shaped";
+  p.rect = {0, 0, 100, 80};
+  ws::Hwnd h = ws::CreateWindow(p);
+  SetWindowRoundRegion(h, 100, 80, 6, 5, true);
+  auto region = ws::GetWindowRegion(h);
+  ASSERT_TRUE(region);
+  EXPECT_EQ(region->Bounds(), (RectF{6, 6, 89, 69}));
+  EXPECT_EQ(ws::BeginPaint(h), (RectI{0, 0, 100, 80}));  // painted again
+  ws::ShowWindow(h, ws::SW_MAXIMIZE);
+  SetWindowRoundRegion(h, 100, 80, 6, 5, true);
+  EXPECT_EQ(ws::GetWindowRegion(h)->Bounds(), (RectF{5, 5, 91, 71}));
+  ws::ShutdownWindowSystem();
+}
+
 TEST(DrawHelpers, RoundRectRegion) {
   gfx::Region square = RoundRectRegion(40, 30, 6, 8, false);
   EXPECT_EQ(square.Scans(), (std::vector<RectF>{{6, 6, 29, 19}}));
@@ -120,6 +164,7 @@ TEST(DrawHelpers, RoundRectRegion) {
   EXPECT_TRUE(round.Contains(20, 6));
   EXPECT_TRUE(round.Contains(6, 15));
   EXPECT_GT(round.Scans().size(), 2u);
+  EXPECT_EQ(ToGdipRegion(round).Scans(), round.Scans());
 }
 
 TEST(DrawHelpers, RoundedPathCorners) {

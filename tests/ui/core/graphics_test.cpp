@@ -34,6 +34,23 @@ TEST(Bitmap, PixelsReadBackWithStraightAlpha) {
   EXPECT_TRUE(Bitmap(0, 5).IsNull());
 }
 
+TEST(Graphics, DrawingFollowsTheTargetWhenItIsGivenNewPixels) {
+  Bitmap target(10, 10);
+  Graphics g(target);
+  g.SetCompositingMode(CompositingMode::kSourceCopy);
+  g.SetClip(RectF{0, 0, 15, 15});
+  target = Bitmap(20, 20);  // what a control does when it is resized
+  g.FillRectangle(Brush::Solid(0x80FF0000), {0, 0, 20, 20});
+  EXPECT_PIXEL(target, 12, 12, 0x80FF0000);  // the new pixels, with the copy mode kept
+  EXPECT_EQ(target.GetPixel(17, 17), 0u);    // and the clip
+  EXPECT_EQ(g.Width(), 20);
+  target = Bitmap();  // no pixels: nothing to draw on
+  g.Clear(0xFF00FF00);
+  target = Bitmap(4, 4);
+  g.Clear(0xFF0000FF);
+  EXPECT_PIXEL(target, 3, 3, 0xFF0000FF);
+}
+
 TEST(Graphics, FillsCoverTheirRectangleExactly) {
   Bitmap b(10, 10);
   Graphics g(b);

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
+#include "ui/core/start_toolkit.h"
+#include "ui/core/window/headless_backend.h"
 
 namespace lw {
 namespace {
@@ -27,6 +32,82 @@ TEST(Toolkit, StartUpPreparesTheSharedResources) {
   SetDefaultCursor(kCursorHand);
   EXPECT_EQ(DefaultCursor(), kCursorHand);
   SetDefaultCursor(kCursorArrow);
+}
+
+// A window of `class_name`, and the cursor its class shows over it.
+struct ClassLook {
+  std::vector<gfx::Bitmap> icons;
+  int cursor = 0;
+};
+ClassLook LookOf(const std::string& class_name) {
+  ws::CreateParams p;
+  p.class_name = class_name;
+  p.rect = {0, 0, 20, 20};
+  ws::Hwnd h = ws::CreateWindow(p);
+  ClassLook look;
+  if (!h) return look;
+  look.icons = ws::GetWindowIcons(h);
+  ws::SendMessage(h, ws::WM_SETCURSOR, h, 0);  // its procedure sets the class's cursor
+  look.cursor = ws::GetCursor();
+  ws::DestroyWindow(h);
+  return look;
+}
+
+TEST(Toolkit, StartUpRegistersTheToolkitsClassWithTheProgramsIconAndTheDefaultCursor) {
+  ASSERT_NE(ws::UseHeadlessWindowSystem(), nullptr);
+  ws::SetCursor(kCursorHand);
+  StartToolkit();
+  EXPECT_TRUE(ws::IsClassRegistered("Lw_Ui"));
+  ClassLook look = LookOf("Lw_Ui");
+  EXPECT_EQ(look.cursor, kCursorArrow);
+  ASSERT_EQ(look.icons.size(), 3u);
+  EXPECT_EQ(look.icons[0].Width(), 16);
+  EXPECT_EQ(look.icons[2].Width(), 48);
+  EXPECT_EQ(ClassIcon().size(), 3u);
+  // A window system that was shut down lost its classes: start-up registers the class again.
+  ws::ShutdownWindowSystem();
+  ASSERT_NE(ws::UseHeadlessWindowSystem(), nullptr);
+  EXPECT_FALSE(ws::IsClassRegistered("Lw_Ui"));
+  StartToolkit();
+  EXPECT_TRUE(ws::IsClassRegistered("Lw_Ui"));
+  ws::ShutdownWindowSystem();
+}
+
+TEST(Toolkit, AClassTakesTheIconAndCursorItIsGiven) {
+  ASSERT_NE(ws::UseHeadlessWindowSystem(), nullptr);
+  StartToolkit();
+  gfx::Bitmap icon(8, 8);
+  icon.SetPixel(2, 2, 0xFF336699);
+  RegisterToolkitClass("Lw_Own", std::nullopt, std::vector<gfx::Bitmap>{icon}, kCursorIBeam);
+  ClassLook look = LookOf("Lw_Own");
+  EXPECT_EQ(look.cursor, kCursorIBeam);
+  ASSERT_EQ(look.icons.size(), 1u);
+  EXPECT_EQ(look.icons[0].GetPixel(2, 2), 0xFF336699u);
+  EXPECT_EQ(ClassIcon().size(), 1u);
+  ws::ShutdownWindowSystem();
+}
+
+TEST(Toolkit, StartUpEndsWhenTheFirstFontFamilyIsMissing) {
+  // Without "宋体" the caption font is tried, and making a font of a missing family reads the
+  // default font: start-up must not hold its lock meanwhile.
+  test::TempDir home;
+  std::filesystem::create_directories(home / ".config/gtk-3.0");
+  std::ofstream(home / ".config/gtk-3.0/settings.ini")
+      << "[Settings]\ngtk-font-name=No Such Family 11\n";
+  setenv("HOME", home.path().c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  // On a thread of its own, so that a start-up that hangs fails the test instead of hanging it.
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> started = done->get_future();
+  std::thread([done] {
+    detail::StartToolkitWith({"No Such Family Either", std::string()});
+    done->set_value();
+  }).detach();
+  ASSERT_EQ(started.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+      << "start-up hangs";
+  auto font = DefaultFont();
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->FamilyName(), u"宋体");  // what the caption font falls back to
 }
 
 TEST(Toolkit, CreateFontByNameFallsBackToTheDefaultFamily) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "base/codepage.h"
@@ -73,6 +74,106 @@ class WindowTest : public ::testing::Test {
   HeadlessBackend* backend_ = nullptr;
   std::map<Hwnd, std::vector<Seen>> seen_;
 };
+
+// A headless window system that notes the thread of every call the core makes for a window.
+class ThreadNotingBackend : public HeadlessBackend {
+ public:
+  void ShowNative(Hwnd h, bool v, bool a) override {
+    Note("show");
+    HeadlessBackend::ShowNative(h, v, a);
+  }
+  void MoveNative(Hwnd h, const RectI& r) override {
+    Note("move");
+    HeadlessBackend::MoveNative(h, r);
+  }
+  void SetStyles(Hwnd, uint32_t, uint32_t) override { Note("styles"); }
+  void SetTopmost(Hwnd, bool) override { Note("topmost"); }
+  void SetState(Hwnd, bool, bool) override { Note("state"); }
+  void SetMinSize(Hwnd, int, int) override { Note("min size"); }
+  void SetRegion(Hwnd, const std::optional<gfx::Region>&) override { Note("region"); }
+  void SetIcons(Hwnd, const std::vector<gfx::Bitmap>&) override { Note("icons"); }
+  void Present(Hwnd h, const gfx::Bitmap& f, const RectI& r, bool l, uint8_t a) override {
+    Note("present");
+    HeadlessBackend::Present(h, f, r, l, a);
+  }
+  void Activate(Hwnd) override { Note("activate"); }
+  void SetCursor(Hwnd over, int id) override {
+    Note("cursor");
+    HeadlessBackend::SetCursor(over, id);
+  }
+  void SetCapture(Hwnd) override { Note("capture"); }
+  void ReleaseCapture() override { Note("release capture"); }
+  void SetCaretPos(Hwnd, PointI) override { Note("caret"); }
+  void SetImeEnabled(Hwnd, bool) override { Note("input method"); }
+
+  std::vector<std::pair<std::string, std::thread::id>> Calls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  void Note(const char* what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.emplace_back(what, std::this_thread::get_id());
+  }
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, std::thread::id>> calls_;
+};
+
+TEST(WindowSystem, ACallFromAnotherThreadReachesTheBackendOnTheWindowsThread) {
+  ShutdownWindowSystem();
+  auto owned = std::make_unique<ThreadNotingBackend>();
+  ThreadNotingBackend* backend = owned.get();
+  ASSERT_TRUE(InstallBackend(std::move(owned)));
+  WindowClassInfo cls;
+  cls.name = "Noted";
+  RegisterClass(cls);
+  CreateParams p;
+  p.class_name = "Noted";
+  p.rect = {0, 0, 100, 50};
+  Hwnd h = CreateWindow(p);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    SetStyle(h, WS_POPUP | WS_SYSMENU);
+    SetExStyle(h, WS_EX_LAYERED);
+    ShowWindow(h, SW_SHOW);
+    MoveWindow(h, {10, 10, 110, 60});
+    gfx::Bitmap frame(100, 50);
+    frame.SetPixel(5, 5, 0xFF00FF00);
+    PresentFrame(h, frame);
+    SetWindowRegion(h, gfx::Region(RectF{0, 0, 50, 50}));
+    SetWindowIcons(h, {gfx::Bitmap(16, 16)});
+    SetTopmost(h, true);
+    SetForegroundWindow(h);
+    SetCapture(h);
+    SetCursor(32513);
+    ReleaseCapture();
+    CreateCaret(h, 1, 10);
+    SetCaretPos(3, 4);
+    ImeRestore(h, ImeDisable(h));
+    done = true;
+  });
+  for (int i = 0; i < 10000 && !done; ++i) {
+    ProcessPendingMessages();
+    std::this_thread::sleep_for(1ms);
+  }
+  worker.join();
+  EXPECT_EQ(GetWindowRect(h), (RectI{10, 10, 110, 60}));
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(backend->PresentedFrame(h).GetPixel(5, 5), 0xFF00FF00u);
+  EXPECT_EQ(backend->CurrentCursor(), 32513);
+  std::set<std::string> seen;
+  for (const auto& [what, thread] : backend->Calls()) {
+    seen.insert(what);
+    EXPECT_EQ(thread, std::this_thread::get_id()) << what << " ran on the worker";
+  }
+  for (const char* what :
+       {"show", "move", "styles", "present", "cursor", "region", "icons", "topmost", "activate",
+        "capture", "release capture", "caret", "input method"}) {
+    EXPECT_TRUE(seen.count(what)) << what;
+  }
+  ShutdownWindowSystem();
+}
 
 TEST(WindowSystem, NothingWithoutAChosenBackend) {
   ShutdownWindowSystem();
@@ -157,6 +258,53 @@ TEST_F(WindowTest, ALoopInsideAHandlerServesTheThread) {
   ProcessPendingMessages();
   EXPECT_EQ(order, (std::vector<std::string>{"outer begins", "inner", "outer ends"}));
   EXPECT_FALSE(IsWindow(inner));
+}
+
+TEST_F(WindowTest, AQuitTakenByANestedLoopEndsTheLoopAroundItToo) {
+  Hwnd h = Make({0, 0, 10, 10});
+  bool nested_ended = false;
+  SetWindowProc(h, [&](Hwnd w, Message m, WParam wp, LParam l) -> LResult {
+    if (m == WM_USER) {
+      PostQuitMessage(3);
+      Msg msg;
+      while (GetMessage(msg))
+        DispatchMessage(msg);
+      nested_ended = true;
+      return 0;
+    }
+    return DefWindowProc(w, m, wp, l);
+  });
+  // The timer comes only after the queue has been idle: the outer loop sees it when the quit
+  // did not reach it.
+  SetTimer(h, 99, 1000);
+  PostMessage(h, WM_USER, 0, 0);
+  Msg msg;
+  bool timer_came = false;
+  while (GetMessage(msg)) {
+    if (msg.message == WM_TIMER) {
+      timer_came = true;
+      break;
+    }
+    DispatchMessage(msg);
+  }
+  EXPECT_TRUE(nested_ended);
+  EXPECT_FALSE(timer_came);
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wparam, 3u);
+  // The outermost loop took it for good.
+  EXPECT_FALSE(PeekMessage(msg, false) && msg.message == WM_QUIT);
+}
+
+TEST_F(WindowTest, TheIconsAnsweredAreTheCallersOwn) {
+  Hwnd h = Make({0, 0, 10, 10});
+  gfx::Bitmap icon(16, 16);
+  icon.SetPixel(3, 3, 0xFF102030);
+  SetWindowIcons(h, {icon});
+  const std::vector<gfx::Bitmap>& icons = GetWindowIcons(h);
+  DestroyWindow(h);  // the window's own list goes with it
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0].GetPixel(3, 3), 0xFF102030u);
+  EXPECT_TRUE(GetWindowIcons(h).empty());
 }
 
 TEST_F(WindowTest, TimersFireByIdAndStopWhenKilled) {

@@ -12,6 +12,7 @@
 #include "tests/support/test_support.h"
 #include "assets/embedded.h"
 #include "ui/core/gfx/graphics.h"
+#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/window_system.h"
@@ -40,7 +41,9 @@ class X11Test : public ::testing::Test {
  protected:
   void SetUp() override {
     server_ = std::make_unique<test::XServer>();
-    if (!server_->running()) GTEST_SKIP() << "no X server can be started: " << server_->why();
+    if (!server_->running()) {
+      LW_SKIP_OR_FAIL("no X server can be started: " << server_->why());
+    }
     std::string error;
     ASSERT_TRUE(UseX11WindowSystem(&error)) << error;
     probe_ = XOpenDisplay(server_->display().c_str());
@@ -332,7 +335,9 @@ TEST_F(X11Test, APostFromAnotherThreadWakesTheLoopAtOnce) {
 }
 
 TEST_F(X11Test, UnderAWindowManagerTopmostIsAStateAndThereIsNoFrame) {
-  if (!server_->StartClient({"openbox", "--sm-disable"})) GTEST_SKIP() << "openbox is missing";
+  if (!server_->StartClient({"openbox", "--sm-disable"})) {
+    LW_SKIP_OR_FAIL("openbox is missing");
+  }
   // The manager is ready once it takes in a window: map one of the test's own and wait for
   // the WM_STATE the manager gives it.
   Window scout = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);

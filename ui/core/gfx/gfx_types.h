@@ -98,4 +98,15 @@ enum class LinearGradientMode : int {
 
 enum class CombineMode : int { kReplace = 0, kIntersect = 1, kUnion = 2, kXor = 3, kExclude = 4 };
 
+// Units a length can be given in; the drawing surfaces have 96 pixels to the inch.
+enum class Unit : int {
+  kWorld = 0,  // the surface's own units: pixels here
+  kDisplay = 1,
+  kPixel = 2,
+  kPoint = 3,  // 1/72 inch
+  kInch = 4,
+  kDocument = 5,  // 1/300 inch
+  kMillimeter = 6,
+};
+
 }  // namespace lw::gfx

@@ -73,7 +73,17 @@ void AppendPath(void* context, const Path& path) {
 }
 
 Graphics::Graphics(Bitmap& target) : target_(target) {
-  cairo_surface_t* surface = static_cast<cairo_surface_t*>(target.NativeSurface());
+  Bind();
+}
+
+Graphics::~Graphics() {
+  cairo_destroy(C(cr_));
+}
+
+void Graphics::Bind() const {
+  if (cr_) cairo_destroy(C(cr_));
+  bound_surface_ = target_.NativeSurface();
+  cairo_surface_t* surface = static_cast<cairo_surface_t*>(bound_surface_);
   if (!surface) {
     // Drawing on no pixels draws nothing: a one-pixel surface nobody sees.
     surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
@@ -84,29 +94,37 @@ Graphics::Graphics(Bitmap& target) : target_(target) {
   } else {
     cr_ = cairo_create(surface);
   }
-  cairo_set_line_cap(C(cr_), CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(C(cr_), CAIRO_LINE_JOIN_MITER);
-  SetSmoothingMode(smoothing_);
+  cairo_t* cr = C(Context());
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  bool smooth =
+      smoothing_ == SmoothingMode::kAntiAlias || smoothing_ == SmoothingMode::kHighQuality;
+  cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_operator(cr, compositing_ == CompositingMode::kSourceCopy ? CAIRO_OPERATOR_SOURCE
+                                                                      : CAIRO_OPERATOR_OVER);
+  if (surface && bound_surface_) ApplyClipTo(cr);
 }
 
-Graphics::~Graphics() {
-  cairo_destroy(C(cr_));
+void* Graphics::Context() const {
+  // The target may have been given new pixels since: the drawing follows them.
+  if (target_.NativeSurface() != bound_surface_) Bind();
+  return cr_;
 }
 
 void Graphics::SetSmoothingMode(SmoothingMode mode) {
   smoothing_ = mode;
   bool smooth = mode == SmoothingMode::kAntiAlias || mode == SmoothingMode::kHighQuality;
-  cairo_set_antialias(C(cr_), smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_antialias(C(Context()), smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
 void Graphics::SetCompositingMode(CompositingMode mode) {
   compositing_ = mode;
-  cairo_set_operator(
-      C(cr_), mode == CompositingMode::kSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+  cairo_set_operator(C(Context()), mode == CompositingMode::kSourceCopy ? CAIRO_OPERATOR_SOURCE
+                                                                        : CAIRO_OPERATOR_OVER);
 }
 
 void Graphics::SetSource(const Brush& brush) {
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   if (!brush.gradient) {
     SetRgba(cr, brush.color1);
     return;
@@ -140,7 +158,7 @@ void Graphics::SetSource(const Brush& brush) {
 }
 
 void Graphics::Clear(Argb color) {
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   SetRgba(cr, color);
@@ -150,7 +168,7 @@ void Graphics::Clear(Argb color) {
 
 void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
   if (rect.width <= 0 || rect.height <= 0) return;
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_new_path(cr);
   cairo_rectangle(cr, rect.left, rect.top, rect.width, rect.height);
   SetSource(brush);
@@ -158,7 +176,7 @@ void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
 }
 
 void Graphics::Stroke(const Pen& pen) {
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_set_line_width(cr, pen.width);
   double w = std::max(1.0f, pen.width);
   switch (pen.dash) {
@@ -199,14 +217,14 @@ void Graphics::Stroke(const Pen& pen) {
 }
 
 void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_new_path(cr);
   cairo_rectangle(cr, rect.left, rect.top, rect.width, rect.height);
   Stroke(pen);
 }
 
 void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_new_path(cr);
   cairo_move_to(cr, x1, y1);
   cairo_line_to(cr, x2, y2);
@@ -226,7 +244,7 @@ void Graphics::DrawPolygon(const Pen& pen, const std::vector<PointF>& points) {
 }
 
 void Graphics::FillPath(const Brush& brush, const Path& path) {
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_new_path(cr);
   AppendPath(cr, path);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -235,7 +253,7 @@ void Graphics::FillPath(const Brush& brush, const Path& path) {
 }
 
 void Graphics::DrawPath(const Pen& pen, const Path& path) {
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_new_path(cr);
   AppendPath(cr, path);
   Stroke(pen);
@@ -279,7 +297,7 @@ void Graphics::DrawImage(const Bitmap& image, const RectF& dest_in, const RectF&
     dest.height -= cut * sy;
   }
   if (src.width <= 0 || src.height <= 0 || dest.width <= 0 || dest.height <= 0) return;
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   cairo_surface_t* whole = static_cast<cairo_surface_t*>(image.NativeSurface());
   cairo_surface_flush(whole);
   // Only the source part is sampled, even when filtering looks at neighbouring pixels.
@@ -320,7 +338,7 @@ void Graphics::DrawImage(const Bitmap& image, const RectF& dest_in, const RectF&
 void Graphics::DrawString(std::u16string_view text, const Font& font, const RectF& layout,
                           const StringFormat& format, const Brush& brush) {
   if (text.empty()) return;
-  cairo_t* cr = C(cr_);
+  cairo_t* cr = C(Context());
   internal::TextLayout t(cr, text, font, layout, format, text_hint_);
   cairo_save(cr);
   if (t.clips()) {
@@ -338,14 +356,14 @@ void Graphics::DrawString(std::u16string_view text, const Font& font, const Rect
 
 RectF Graphics::MeasureString(std::u16string_view text, const Font& font, const RectF& layout,
                               const StringFormat& format) {
-  internal::TextLayout t(C(cr_), text, font, layout, format, text_hint_);
+  internal::TextLayout t(C(Context()), text, font, layout, format, text_hint_);
   return t.Box();
 }
 
 std::vector<Region> Graphics::MeasureCharacterRanges(std::u16string_view text, const Font& font,
                                                      const RectF& layout,
                                                      const StringFormat& format) {
-  internal::TextLayout t(C(cr_), text, font, layout, format, text_hint_);
+  internal::TextLayout t(C(Context()), text, font, layout, format, text_hint_);
   std::vector<Region> regions;
   for (auto [first, length] : format.ranges)
     regions.push_back(Region::FromRows(t.RangeRows(first, length)));
@@ -446,11 +464,15 @@ void Graphics::SetClip(const ClipState& state) {
 void Graphics::ResetClip() {
   clip_region_.reset();
   clip_paths_.clear();
-  cairo_reset_clip(C(cr_));
+  cairo_reset_clip(C(Context()));
 }
 
 void Graphics::ApplyClip() {
-  cairo_t* cr = C(cr_);
+  ApplyClipTo(C(Context()));
+}
+
+void Graphics::ApplyClipTo(void* context) const {
+  cairo_t* cr = C(context);
   cairo_reset_clip(cr);
   cairo_new_path(cr);
   if (clip_region_) {

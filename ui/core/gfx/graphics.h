@@ -24,7 +24,9 @@ namespace lw::gfx {
 
 class Graphics {
  public:
-  // Draws into `target`, which must stay where it is while the graphics exists.
+  // Draws into `target`, which must stay where it is while the graphics exists. When the
+  // target is given other pixels (assigned another bitmap), the drawing follows them, with the
+  // settings and the clip kept.
   explicit Graphics(Bitmap& target);
   ~Graphics();
   Graphics(const Graphics&) = delete;
@@ -88,16 +90,21 @@ class Graphics {
   bool IsClipped() const { return clip_region_.has_value() || !clip_paths_.empty(); }
 
   // The drawing layer's own context (a cairo_t*).
-  void* NativeContext() const { return cr_; }
+  void* NativeContext() const { return Context(); }
 
  private:
+  // The context on the target's current pixels, made anew when they changed.
+  void* Context() const;
+  void Bind() const;
   void ApplyClip();
+  void ApplyClipTo(void* context) const;
   void SetSource(const Brush& brush);
   void Stroke(const Pen& pen);
   Region Whole() const;
 
   Bitmap& target_;
-  void* cr_ = nullptr;
+  mutable void* cr_ = nullptr;
+  mutable void* bound_surface_ = nullptr;
   SmoothingMode smoothing_ = SmoothingMode::kNone;
   TextRenderingHint text_hint_ = TextRenderingHint::kSystemDefault;
   InterpolationMode interpolation_ = InterpolationMode::kBilinear;

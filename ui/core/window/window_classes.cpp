@@ -225,6 +225,8 @@ uint32_t GetExStyle(Hwnd h) {
 }
 
 void SetStyle(Hwnd h, uint32_t style) {
+  // The backend shows a window only on the window's own thread.
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { SetStyle(h, style); });
   Backend* b;
   uint32_t ex;
   {
@@ -240,6 +242,8 @@ void SetStyle(Hwnd h, uint32_t style) {
 }
 
 void SetExStyle(Hwnd h, uint32_t ex_style) {
+  // The backend shows a window only on the window's own thread.
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { SetExStyle(h, ex_style); });
   Backend* b;
   uint32_t style;
   bool topmost_changed;
@@ -260,6 +264,8 @@ void SetExStyle(Hwnd h, uint32_t ex_style) {
 }
 
 bool ShowWindow(Hwnd h, int command) {
+  // The backend shows a window only on the window's own thread.
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { return ShowWindow(h, command); });
   Core& c = C();
   bool was_visible, zoomed, iconic, activate = false;
   RectI rect;
@@ -370,6 +376,8 @@ RectI GetWindowRect(Hwnd h) {
 }
 
 bool MoveWindow(Hwnd h, const RectI& rect) {
+  // The backend shows a window only on the window's own thread.
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { return MoveWindow(h, rect); });
   Backend* b;
   RectI before;
   {
@@ -414,6 +422,8 @@ std::string GetWindowText(Hwnd h) {
 }
 
 void SetWindowIcons(Hwnd h, const std::vector<gfx::Bitmap>& icons) {
+  // The backend shows a window only on the window's own thread.
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { SetWindowIcons(h, icons); });
   Backend* b;
   {
     std::lock_guard<std::mutex> lock(C().mutex);
@@ -425,14 +435,15 @@ void SetWindowIcons(Hwnd h, const std::vector<gfx::Bitmap>& icons) {
   if (b) b->SetIcons(h, icons);
 }
 
-const std::vector<gfx::Bitmap>& GetWindowIcons(Hwnd h) {
-  static const std::vector<gfx::Bitmap> none;
+std::vector<gfx::Bitmap> GetWindowIcons(Hwnd h) {
   std::lock_guard<std::mutex> lock(C().mutex);
   WindowRec* w = Find(C(), h);
-  return w ? w->icons : none;
+  return w ? w->icons : std::vector<gfx::Bitmap>();
 }
 
 void SetWindowRegion(Hwnd h, std::optional<gfx::Region> region) {
+  // The backend shows a window only on the window's own thread.
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { SetWindowRegion(h, region); });
   Backend* b;
   {
     std::lock_guard<std::mutex> lock(C().mutex);
@@ -476,6 +487,8 @@ RectI BeginPaint(Hwnd h) {
 void EndPaint(Hwnd) {}
 
 bool SetForegroundWindow(Hwnd h) {
+  // The backend shows a window only on the window's own thread.
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { return SetForegroundWindow(h); });
   if (!IsWindow(h)) return false;
   ActivateImpl(h);
   if (Backend* b = CurrentBackend()) b->Activate(h);

@@ -29,6 +29,7 @@ Core& C() {
 
 thread_local std::shared_ptr<const std::string> t_ime_text;
 thread_local Hwnd t_ime_hwnd = 0;
+thread_local int t_handler_depth = 0;
 
 std::shared_ptr<ThreadQueue> QueueLocked(Core& c) {
   if (!t_queue.queue) {
@@ -171,6 +172,10 @@ bool NextMessage(Msg& out, bool wait, bool remove) {
 
 LResult CallProc(Hwnd h, Message m, WParam w, LParam l) {
   if (m == kDestroyRequest) return DestroyWindow(h) ? 1 : 0;
+  if (m == kRunRequest) {
+    (*reinterpret_cast<const std::function<void()>*>(w))();
+    return 1;
+  }
   WindowProc proc;
   {
     Core& c = C();
@@ -179,7 +184,34 @@ LResult CallProc(Hwnd h, Message m, WParam w, LParam l) {
     if (!rec) return 0;
     proc = rec->proc;
   }
+  struct Depth {
+    Depth() { ++t_handler_depth; }
+    ~Depth() { --t_handler_depth; }
+  } depth;
   return proc ? proc(h, m, w, l) : DefWindowProc(h, m, w, l);
+}
+
+bool OnOwnThread(Hwnd h) {
+  Core& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  WindowRec* w = Find(c, h);
+  return w && w->thread == std::this_thread::get_id();
+}
+
+bool RunOnWindowThread(Hwnd h, const std::function<void()>& f) {
+  std::thread::id owner;
+  {
+    Core& c = C();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    WindowRec* w = Find(c, h);
+    if (!w) return false;
+    owner = w->thread;
+  }
+  if (owner == std::this_thread::get_id()) {
+    f();
+    return true;
+  }
+  return SendMessage(h, kRunRequest, reinterpret_cast<WParam>(&f), 0) != 0;
 }
 
 // Delivers to the window at once on its own thread, else through its queue.

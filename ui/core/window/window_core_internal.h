@@ -4,11 +4,13 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "ui/core/window/backend.h"
@@ -18,6 +20,8 @@ namespace lw::ws::detail {
 
 // Asks a window's own thread to destroy it.
 constexpr Message kDestroyRequest = 0x7FFF0001;
+// Asks a window's own thread to run a routine (wParam: const std::function<void()>*).
+constexpr Message kRunRequest = 0x7FFF0002;
 
 struct WindowRec {
   Hwnd id = 0;
@@ -109,6 +113,28 @@ void AnswerSentLocked(Core& c, std::unique_lock<std::mutex>& lock, ThreadQueue& 
 // The next message of this thread's queue; with `wait`, blocks until there is one.
 bool NextMessage(Msg& out, bool wait, bool remove);
 LResult CallProc(Hwnd h, Message m, WParam w, LParam l);
+// How many window procedures and timer routines run on this thread now: a message loop that
+// starts while one runs is nested in it.
+extern thread_local int t_handler_depth;
+
+// Whether `h` is a window of the calling thread.
+bool OnOwnThread(Hwnd h);
+// Runs `f` on the thread that owns `h` and waits for it: at once on that thread, else through
+// its queue. Only that thread shows its windows, so every call that reaches the backend for a
+// window goes this way. False, and `f` not run, when the window is gone.
+bool RunOnWindowThread(Hwnd h, const std::function<void()>& f);
+// The same for a call with a result; the result type's zero when the window is gone.
+template <class F>
+auto OnWindowThread(Hwnd h, F&& f) -> decltype(f()) {
+  using R = decltype(f());
+  if constexpr (std::is_void_v<R>) {
+    RunOnWindowThread(h, f);
+  } else {
+    R result{};
+    RunOnWindowThread(h, [&] { result = f(); });
+    return result;
+  }
+}
 // Delivers to the window at once on its own thread, else through its queue.
 void Deliver(Hwnd h, Message m, WParam w, LParam l);
 void Raise(Core& c, Hwnd h);

@@ -15,6 +15,7 @@ using namespace detail;
 // --- Mouse and keyboard ---------------------------------------------------------------------
 
 Hwnd SetCapture(Hwnd h) {
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { return SetCapture(h); });
   Backend* b;
   Hwnd old;
   {
@@ -29,6 +30,9 @@ Hwnd SetCapture(Hwnd h) {
 }
 
 bool ReleaseCapture() {
+  if (Hwnd held = GetCapture(); held && !OnOwnThread(held)) {
+    return RunOnWindowThread(held, [] { ReleaseCapture(); });
+  }
   Core& c = C();
   Backend* b;
   Hwnd leave = 0;
@@ -54,6 +58,18 @@ Hwnd GetCapture() {
 }
 
 void SetCursor(int cursor_id) {
+  {
+    // The cursor belongs to the window it is over: that window's thread sets it.
+    Hwnd over;
+    {
+      std::lock_guard<std::mutex> lock(C().mutex);
+      over = C().capture ? C().capture : C().pointer_over;
+    }
+    if (over && !OnOwnThread(over)) {
+      RunOnWindowThread(over, [cursor_id] { SetCursor(cursor_id); });
+      return;
+    }
+  }
   Backend* b;
   Hwnd over;
   {

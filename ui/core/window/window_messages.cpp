@@ -53,7 +53,10 @@ void PostQuitMessage(int code) {
 
 bool GetMessage(Msg& msg) {
   NextMessage(msg, true, true);
-  return msg.message != WM_QUIT;
+  if (msg.message != WM_QUIT) return true;
+  // A loop inside a handler ends here, and so must the loop that runs the handler.
+  if (t_handler_depth > 0) PostQuitMessage(static_cast<int>(msg.wparam));
+  return false;
 }
 
 bool PeekMessage(Msg& msg, bool remove) {
@@ -65,7 +68,9 @@ void TranslateMessage(const Msg&) {}
 LResult DispatchMessage(const Msg& msg) {
   if (msg.message == WM_TIMER && msg.timer_proc) {
     if (IsWindow(msg.hwnd) || msg.hwnd == 0) {
+      ++t_handler_depth;
       msg.timer_proc(msg.hwnd, WM_TIMER, msg.wparam, msg.time);
+      --t_handler_depth;
     }
     return 0;
   }

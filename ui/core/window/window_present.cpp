@@ -15,6 +15,7 @@ using namespace detail;
 // --- Presenting -----------------------------------------------------------------------------
 
 void PresentFrame(Hwnd h, const gfx::Bitmap& frame, std::optional<RectI> rect, uint8_t alpha) {
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { PresentFrame(h, frame, rect, alpha); });
   Backend* b;
   bool layered;
   RectI whole;

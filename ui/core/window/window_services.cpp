@@ -29,6 +29,11 @@ std::string LfToCrLf(std::string_view text) {
   return out;
 }
 
+Hwnd CaretWindow() {
+  std::lock_guard<std::mutex> lock(C().mutex);
+  return C().caret_hwnd;
+}
+
 }  // namespace
 
 bool CreateCaret(Hwnd h, int, int) {
@@ -39,6 +44,9 @@ bool CreateCaret(Hwnd h, int, int) {
 }
 
 bool SetCaretPos(int x, int y) {
+  if (Hwnd h = CaretWindow(); h && !OnOwnThread(h)) {
+    return OnWindowThread(h, [&] { return SetCaretPos(x, y); });
+  }
   Backend* b;
   Hwnd h;
   PointI screen;
@@ -72,6 +80,7 @@ std::string ImeResultString(Hwnd h) {
 }
 
 uintptr_t ImeDisable(Hwnd h) {
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { return ImeDisable(h); });
   Backend* b;
   uintptr_t token;
   {
@@ -86,7 +95,8 @@ uintptr_t ImeDisable(Hwnd h) {
   return token;
 }
 
-void ImeRestore(Hwnd h, uintptr_t) {
+void ImeRestore(Hwnd h, uintptr_t token) {
+  if (!OnOwnThread(h)) return OnWindowThread(h, [&] { ImeRestore(h, token); });
   Backend* b;
   {
     std::lock_guard<std::mutex> lock(C().mutex);

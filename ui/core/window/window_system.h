@@ -3,7 +3,10 @@
 // cursor, focus, caret, input-method text, clipboard, work area, top-most state and the
 // presenting of a 32-bit ARGB frame.
 //
-// A window belongs to the thread that created it; its procedure always runs there. Posting
+// A window belongs to the thread that created it; its procedure always runs there, and only
+// there is it shown: a call from another thread that changes how a window looks (its styles,
+// showing, placing, shape, icons, presenting, the cursor over it, capture, caret, input
+// method) is carried out on the window's thread while the caller waits. Posting
 // from any thread appends to the owner's queue and wakes its loop. Sending from another thread
 // blocks until the owner has run the procedure (the sender meanwhile answers messages sent to
 // itself); sending to one's own thread calls the procedure directly.
@@ -108,7 +111,8 @@ bool IsTopmost(Hwnd hwnd);
 bool SetWindowText(Hwnd hwnd, std::string_view text);  // GBK, through WM_SETTEXT
 std::string GetWindowText(Hwnd hwnd);
 void SetWindowIcons(Hwnd hwnd, const std::vector<gfx::Bitmap>& icons);
-const std::vector<gfx::Bitmap>& GetWindowIcons(Hwnd hwnd);
+// A copy of the window's icons (its class's unless set).
+std::vector<gfx::Bitmap> GetWindowIcons(Hwnd hwnd);
 
 // The window's shape, in window pixels; nullopt: the whole rectangle.
 void SetWindowRegion(Hwnd hwnd, std::optional<gfx::Region> region);
@@ -138,7 +142,8 @@ bool PostMessage(Hwnd hwnd, Message m, WParam w, LParam l);
 void PostQuitMessage(int code);
 
 // Waits for the next message of the calling thread (answering sent messages meanwhile);
-// false on WM_QUIT.
+// false on WM_QUIT. A loop nested in a window procedure or timer routine that takes WM_QUIT
+// leaves it posted, so the loops around it end too.
 bool GetMessage(Msg& msg);
 // The next message if there is one, without waiting.
 bool PeekMessage(Msg& msg, bool remove = true);

@@ -1,0 +1,60 @@
+// The host's own caption decorations: the window's icon as a picture and its text as a title
+// label, made when the host attaches and released when it detaches.
+#include <algorithm>
+
+#include "ui/controls/ui_control.h"
+#include "ui/core/ui_host.h"
+
+namespace lw {
+namespace {
+
+// At most `count` characters of a GBK text (a byte of 0x80 or above starts a two-byte one).
+std::string FirstCharacters(const std::string& gbk, size_t count) {
+  size_t i = 0;
+  for (size_t n = 0; n < count && i < gbk.size(); ++n)
+    i += static_cast<unsigned char>(gbk[i]) >= 0x80 ? 2 : 1;
+  return gbk.substr(0, std::min(i, gbk.size()));
+}
+
+// The window's small icon: the one 16 pixels wide, else the smallest it has.
+gfx::Bitmap SmallIcon(ws::Hwnd window) {
+  std::vector<gfx::Bitmap> icons = ws::GetWindowIcons(window);
+  const gfx::Bitmap* best = nullptr;
+  for (const gfx::Bitmap& icon : icons) {
+    if (icon.Width() == 16) return icon;
+    if (!best || icon.Width() < best->Width()) best = &icon;
+  }
+  return best ? *best : gfx::Bitmap();
+}
+
+}  // namespace
+
+void UiHost::MakeDecorations() {
+  ReleaseDecorations();
+  if (frame_flags_ & frame::kIcon) {
+    icon_picture_ = MakeIconPicture({11, 11, 16, 16}, SmallIcon(window_));
+    if (icon_picture_) icon_picture_->Focusable(false);
+  }
+  if (frame_flags_ & frame::kTitle) {
+    title_label_ = MakeTitleLabel({0, 9, 0, 18}, FirstCharacters(ws::GetWindowText(window_), 512));
+  }
+}
+
+void UiHost::ReleaseDecorations() {
+  icon_picture_.reset();
+  title_label_.reset();
+}
+
+// The picture and label classes come with the simple controls; until then a host shows
+// neither.
+std::unique_ptr<UiControl> UiHost::MakeIconPicture(const RectF&, const gfx::Bitmap&) {
+  return nullptr;
+}
+
+std::unique_ptr<UiControl> UiHost::MakeTitleLabel(const RectF&, const std::string&) {
+  return nullptr;
+}
+
+void UiHost::SetTitleText(UiControl&, const std::string&) {}
+
+}  // namespace lw
