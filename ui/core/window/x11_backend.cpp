@@ -12,11 +12,16 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
 
 #include "ui/core/window/window_system.h"
+#include "ui/core/window/x11_clipboard.h"
+#include "ui/core/window/x11_grabs.h"
+#include "ui/core/window/x11_input_method.h"
+#include "ui/core/window/x11_xsettings.h"
 
 namespace lw::ws {
 namespace {
@@ -66,15 +71,26 @@ unsigned int FontCursorFor(int id) {
   }
 }
 
+// Another program's request that fails (a window that went away meanwhile, a focus change on
+// a window not yet viewable) is nothing to end the program for.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                            PropertyChangeMask;
+
 struct Native {
   Window xid = 0;
-  XIC xic = nullptr;
   bool argb = false;
   bool layered = false;
   bool mapped = false;
   bool focus_when_mapped = false;
-  bool ime_enabled = true;
   bool presented = false;
+  bool tooltip = false;
+  Hwnd owner = 0;
   RectI rect;
   uint32_t style = 0;
   uint32_t ex_style = 0;
@@ -114,10 +130,12 @@ class X11Backend : public Backend {
   void SetCapture(Hwnd hwnd) override;
   void ReleaseCapture() override;
   std::optional<PointI> CursorPos() override;
+  void SetCaretPos(Hwnd hwnd, PointI at) override;
   void SetImeEnabled(Hwnd hwnd, bool on) override;
   bool SetClipboardText(const std::string& utf8) override;
   std::optional<std::string> GetClipboardText() override;
   RectI WorkArea() override;
+  uint32_t DoubleClickTime() override { return xsettings_.DoubleClickTime(); }
 
  private:
   bool OnDisplayThread() const { return std::this_thread::get_id() == thread_; }
@@ -133,14 +151,27 @@ class X11Backend : public Backend {
   bool HasWindowManager();
   bool IsManaged(Native& n);
   void SendNetWmState(Native& n, bool add, Atom a, Atom b = 0);
+  void WriteNetWmState(Native& n);
   void ProcessEvent(XEvent& e);
+  void OnButton(XButtonEvent& e, Hwnd h);
   void OnKey(XKeyEvent& e, Hwnd h);
-  void AnswerSelectionRequest(XSelectionRequestEvent& r);
   void ReadWmState(Hwnd h, Native& n);
+  // Our window under a point of the screen (0: none of ours).
+  Hwnd OursAt(int x_root, int y_root);
+  void ApplyGrabs() { grabs_.Apply(Now()); }
   void ApplyAlphaShape(Native& n);
   void PutPixels(Native& n, const RectI& area);
   void SyncKeys(unsigned int state, bool left_changed, bool left_down);
 
+  // Closes the display and the wake-up descriptor after everything that uses them is gone.
+  struct Connection {
+    Display* display;
+    int wake_fd;
+    ~Connection() {
+      XCloseDisplay(display);
+      close(wake_fd);
+    }
+  } connection_;
   Display* display_;
   int screen_;
   Window root_;
@@ -149,14 +180,16 @@ class X11Backend : public Backend {
   Visual* argb_visual_ = nullptr;
   Colormap argb_colormap_ = 0;
   bool composited_ = false;
-  XIM xim_ = nullptr;
-  Window clipboard_window_ = 0;
-  std::string clipboard_text_;
-  bool owns_clipboard_ = false;
+  X11InputMethod ime_;
+  X11Clipboard clipboard_;
+  X11Grabs grabs_;
+  X11XSettings xsettings_;
+  // Events that came while the clipboard waited for another program, served next.
+  std::deque<XEvent> deferred_;
+  Time last_input_time_ = CurrentTime;
   std::map<Hwnd, Native> windows_;
   std::map<Window, Hwnd> by_xid_;
   std::map<int, Cursor> cursors_;
-  Hwnd grab_ = 0;
   // A move or resize done here when no window manager does it.
   struct Drag {
     Hwnd hwnd = 0;
@@ -166,11 +199,17 @@ class X11Backend : public Backend {
   } drag_;
 };
 
-X11Backend::X11Backend(Display* d) : display_(d) {
-  screen_ = DefaultScreen(d);
-  root_ = RootWindow(d, screen_);
-  thread_ = std::this_thread::get_id();
-  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+X11Backend::X11Backend(Display* d)
+    : connection_{d, eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)},
+      display_(d),
+      screen_(DefaultScreen(d)),
+      root_(RootWindow(d, screen_)),
+      thread_(std::this_thread::get_id()),
+      wake_fd_(connection_.wake_fd),
+      ime_(d),
+      clipboard_(d, root_),
+      grabs_(d),
+      xsettings_(d, screen_) {
   // Per-pixel alpha needs a 32-bit visual and a compositing manager to show it.
   std::string cm = "_NET_WM_CM_S" + std::to_string(screen_);
   composited_ = XGetSelectionOwner(d, A(cm.c_str())) != None;
@@ -179,23 +218,18 @@ X11Backend::X11Backend(Display* d) : display_(d) {
     argb_visual_ = vi.visual;
     argb_colormap_ = XCreateColormap(d, root_, vi.visual, AllocNone);
   }
-  XSetLocaleModifiers("");
-  xim_ = XOpenIM(d, nullptr, nullptr, nullptr);
-  clipboard_window_ = XCreateSimpleWindow(d, root_, -10, -10, 1, 1, 0, 0, 0);
-  XSelectInput(d, clipboard_window_, PropertyChangeMask);
 }
 
 X11Backend::~X11Backend() {
   for (auto& [h, n] : windows_) {
-    if (n.xic) XDestroyIC(n.xic);
+    ime_.Remove(n.xid);
     XDestroyWindow(display_, n.xid);
   }
   for (auto& [id, c] : cursors_)
     XFreeCursor(display_, c);
-  if (clipboard_window_) XDestroyWindow(display_, clipboard_window_);
-  if (xim_) XCloseIM(xim_);
-  XCloseDisplay(display_);
-  close(wake_fd_);
+  XUngrabPointer(display_, CurrentTime);
+  XUngrabKeyboard(display_, CurrentTime);
+  XSync(display_, False);
 }
 
 bool X11Backend::HasWindowManager() {
@@ -226,6 +260,11 @@ bool X11Backend::IsManaged(Native& n) {
 
 bool X11Backend::WaitOnThisThread(uint64_t deadline) {
   if (!OnDisplayThread()) return false;
+  while (!deferred_.empty()) {
+    XEvent e = deferred_.front();
+    deferred_.pop_front();
+    ProcessEvent(e);
+  }
   if (XPending(display_) == 0) {
     XFlush(display_);
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
@@ -234,7 +273,11 @@ bool X11Backend::WaitOnThisThread(uint64_t deadline) {
       uint64_t now = Now();
       timeout = deadline > now ? static_cast<int>(std::min<uint64_t>(deadline - now, 60'000)) : 0;
     }
+    // A grab that could not be had yet is tried again soon.
+    bool retry = grabs_.RetryDue(Now());
+    if (retry && (timeout < 0 || timeout > 10)) timeout = 10;
     poll(fds, 2, timeout);
+    if (retry) ApplyGrabs();
     uint64_t drained;
     while (read(wake_fd_, &drained, sizeof drained) > 0) {
     }
@@ -263,11 +306,11 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
   n.rect = info.rect;
   n.style = info.style;
   n.ex_style = info.ex_style;
+  n.owner = info.owner;
+  n.tooltip = info.class_name == "tooltips_class32";
   XSetWindowAttributes a{};
   unsigned long mask = CWEventMask | CWBorderPixel | CWBackPixel;
-  a.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                 PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
-                 KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
+  a.event_mask = kEventMask;
   a.border_pixel = 0;
   a.background_pixel = 0;
   int depth = CopyFromParent;
@@ -300,32 +343,17 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
   if (info.owner) {
     if (Native* o = Find(info.owner)) XSetTransientForHint(display_, n.xid, o->xid);
   }
-  bool popup_kind = (info.ex_style & WS_EX_TOOLWINDOW) || info.class_name == "tooltips_class32";
-  Atom type = info.class_name == "tooltips_class32" ? A("_NET_WM_WINDOW_TYPE_TOOLTIP")
-              : (info.ex_style & WS_EX_TOOLWINDOW)  ? A("_NET_WM_WINDOW_TYPE_POPUP_MENU")
-                                                    : A("_NET_WM_WINDOW_TYPE_NORMAL");
+  // Tool windows are menus (and tooltips): the manager stacks, decorates and lists them so.
+  Atom type = n.tooltip                            ? A("_NET_WM_WINDOW_TYPE_TOOLTIP")
+              : (info.ex_style & WS_EX_TOOLWINDOW) ? A("_NET_WM_WINDOW_TYPE_POPUP_MENU")
+                                                   : A("_NET_WM_WINDOW_TYPE_NORMAL");
   XChangeProperty(display_, n.xid, A("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&type), 1);
-  std::vector<Atom> states;
-  if (popup_kind) {
-    states.push_back(A("_NET_WM_STATE_SKIP_TASKBAR"));
-    states.push_back(A("_NET_WM_STATE_SKIP_PAGER"));
-  }
-  if (info.ex_style & WS_EX_TOPMOST) states.push_back(A("_NET_WM_STATE_ABOVE"));
-  if (!states.empty()) {
-    XChangeProperty(display_, n.xid, A("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(states.data()),
-                    static_cast<int>(states.size()));
-  }
-  if (xim_) {
-    n.xic = XCreateIC(xim_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                      n.xid, XNFocusWindow, n.xid, nullptr);
-    if (n.xic) {
-      long filter = 0;
-      XGetICValues(n.xic, XNFilterEvents, &filter, nullptr);
-      XSelectInput(display_, n.xid, a.event_mask | filter);
-    }
-  }
+  WriteNetWmState(n);
+  // Typed text goes through the input method; menus and tooltips take none.
+  if (!(info.ex_style & WS_EX_TOOLWINDOW) && !n.tooltip) ime_.Add(n.xid, kEventMask);
+  grabs_.Add(h, n.xid, n.owner,
+             !n.tooltip && X11Grabs::IsMenuStyle(info.style, info.ex_style, n.owner != 0));
   n.pixels.assign(static_cast<size_t>(w) * ht, 0);
   by_xid_[n.xid] = h;
   windows_[h] = std::move(n);
@@ -337,13 +365,13 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
 void X11Backend::DestroyNative(Hwnd h) {
   Native* n = Find(h);
   if (!n) return;
-  if (n->xic) XDestroyIC(n->xic);
+  ime_.Remove(n->xid);
+  grabs_.Remove(h);
   by_xid_.erase(n->xid);
   XDestroyWindow(display_, n->xid);
-  XFlush(display_);
-  if (grab_ == h) grab_ = 0;
   if (drag_.hwnd == h) drag_.hwnd = 0;
   windows_.erase(h);
+  ApplyGrabs();  // a parent menu takes the keyboard back, or nothing stays grabbed
 }
 
 void X11Backend::ShowNative(Hwnd h, bool visible, bool activate) {
@@ -351,13 +379,18 @@ void X11Backend::ShowNative(Hwnd h, bool visible, bool activate) {
   if (!n) return;
   if (visible && !n->mapped) {
     n->focus_when_mapped = activate;
+    // A manager drops the state of a window it lets go: say it again.
+    WriteNetWmState(*n);
     XMapRaised(display_, n->xid);
     n->mapped = true;
   } else if (!visible && n->mapped) {
     XWithdrawWindow(display_, n->xid, screen_);
     n->mapped = false;
+    grabs_.SetViewable(h, false);
+    grabs_.Hidden(h);
   }
-  XFlush(display_);
+  if (visible && activate) grabs_.Activated(h);
+  ApplyGrabs();
 }
 
 void X11Backend::MoveNative(Hwnd h, const RectI& rect) {
@@ -414,24 +447,28 @@ void X11Backend::SendNetWmState(Native& n, bool add, Atom a, Atom b) {
   XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+void X11Backend::WriteNetWmState(Native& n) {
+  std::vector<Atom> states;
+  if ((n.ex_style & WS_EX_TOOLWINDOW) || n.tooltip) {
+    states.push_back(A("_NET_WM_STATE_SKIP_TASKBAR"));
+    states.push_back(A("_NET_WM_STATE_SKIP_PAGER"));
+  }
+  if (n.ex_style & WS_EX_TOPMOST) states.push_back(A("_NET_WM_STATE_ABOVE"));
+  XChangeProperty(display_, n.xid, A("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
 void X11Backend::SetTopmost(Hwnd h, bool topmost) {
   Native* n = Find(h);
   if (!n) return;
   n->ex_style = topmost ? n->ex_style | WS_EX_TOPMOST : n->ex_style & ~WS_EX_TOPMOST;
-  Atom above = A("_NET_WM_STATE_ABOVE");
   if (n->mapped && IsManaged(*n)) {
-    SendNetWmState(*n, topmost, above);
+    // A managed window's state belongs to the manager: ask it.
+    SendNetWmState(*n, topmost, A("_NET_WM_STATE_ABOVE"));
   } else {
-    // Not managed (yet): the property itself says it, and the window goes up at once.
-    std::vector<Atom> states;
-    if (n->ex_style & WS_EX_TOOLWINDOW) {
-      states.push_back(A("_NET_WM_STATE_SKIP_TASKBAR"));
-      states.push_back(A("_NET_WM_STATE_SKIP_PAGER"));
-    }
-    if (topmost) states.push_back(above);
-    XChangeProperty(display_, n->xid, A("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(states.data()),
-                    static_cast<int>(states.size()));
+    // Not managed (yet): the property itself says it, for a manager to read when it takes
+    // the window in, and without one the window goes up at once.
+    WriteNetWmState(*n);
     if (topmost) XRaiseWindow(display_, n->xid);
   }
   XFlush(display_);
@@ -455,6 +492,7 @@ void X11Backend::SetStyles(Hwnd h, uint32_t style, uint32_t ex_style) {
   n->style = style;
   n->ex_style = ex_style;
   n->layered = ex_style & WS_EX_LAYERED;
+  grabs_.SetMenuStyle(h, !n->tooltip && X11Grabs::IsMenuStyle(style, ex_style, n->owner != 0));
   // The toolkit draws its own frame: a popup window gets no decorations from the manager.
   struct {
     unsigned long flags, functions, decorations;
@@ -578,7 +616,8 @@ void X11Backend::BeginMoveResize(Hwnd h, int edge) {
   if (!n) return;
   PointI at = CursorPos().value_or(PointI{});
   if (HasWindowManager()) {
-    XUngrabPointer(display_, CurrentTime);
+    grabs_.YieldPointer();
+    ApplyGrabs();
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = n->xid;
@@ -595,15 +634,20 @@ void X11Backend::BeginMoveResize(Hwnd h, int edge) {
   }
   // No window manager: follow the pointer here until the button comes up.
   drag_ = {h, edge, at, n->rect};
-  XGrabPointer(display_, n->xid, False, PointerMotionMask | ButtonReleaseMask, GrabModeAsync,
-               GrabModeAsync, None, None, CurrentTime);
+  grabs_.BeginDrag(h);
+  ApplyGrabs();
 }
 
 void X11Backend::Activate(Hwnd h) {
   Native* n = Find(h);
   if (!n) return;
+  grabs_.Activated(h);
+  ApplyGrabs();
   XRaiseWindow(display_, n->xid);
-  if (HasWindowManager()) {
+  if (grabs_.InChain(h)) {
+    // A menu window works through its grabs: the keyboard focus stays where it is, and
+    // goes back there unchanged when the menu closes.
+  } else if (HasWindowManager()) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = n->xid;
@@ -631,20 +675,14 @@ void X11Backend::SetCursor(Hwnd over, int id) {
 }
 
 void X11Backend::SetCapture(Hwnd h) {
-  Native* n = Find(h);
-  if (!n) return;
-  grab_ = h;
-  XGrabPointer(
-      display_, n->xid, True,
-      PointerMotionMask | ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask,
-      GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  if (!Find(h)) return;
+  grabs_.SetCapture(h);
+  ApplyGrabs();
 }
 
 void X11Backend::ReleaseCapture() {
-  if (!grab_) return;
-  grab_ = 0;
-  XUngrabPointer(display_, CurrentTime);
-  XFlush(display_);
+  grabs_.ReleaseCapture();
+  ApplyGrabs();  // an open menu keeps the pointer
 }
 
 std::optional<PointI> X11Backend::CursorPos() {
@@ -656,76 +694,24 @@ std::optional<PointI> X11Backend::CursorPos() {
   return PointI{rx, ry};
 }
 
+void X11Backend::SetCaretPos(Hwnd h, PointI at) {
+  // The input method places its windows relative to ours.
+  if (Native* n = Find(h)) ime_.SetSpot(n->xid, at.x - n->rect.left, at.y - n->rect.top);
+}
+
 void X11Backend::SetImeEnabled(Hwnd h, bool on) {
-  if (Native* n = Find(h)) n->ime_enabled = on;
+  if (Native* n = Find(h)) ime_.SetEnabled(n->xid, on);
 }
 
 bool X11Backend::SetClipboardText(const std::string& utf8) {
   if (!OnDisplayThread()) return false;
-  clipboard_text_ = utf8;
-  XSetSelectionOwner(display_, A("CLIPBOARD"), clipboard_window_, CurrentTime);
-  owns_clipboard_ = XGetSelectionOwner(display_, A("CLIPBOARD")) == clipboard_window_;
-  XFlush(display_);
-  return owns_clipboard_;
+  return clipboard_.Set(utf8, last_input_time_);
 }
 
 std::optional<std::string> X11Backend::GetClipboardText() {
   if (!OnDisplayThread()) return std::nullopt;
-  if (owns_clipboard_) return clipboard_text_;
-  Atom clipboard = A("CLIPBOARD"), property = A("LW_CLIPBOARD");
-  for (Atom target : {A("UTF8_STRING"), static_cast<Atom>(XA_STRING)}) {
-    XDeleteProperty(display_, clipboard_window_, property);
-    XConvertSelection(display_, clipboard, target, property, clipboard_window_, CurrentTime);
-    XFlush(display_);
-    // The owner answers with SelectionNotify; other events are served meanwhile.
-    uint64_t deadline = Now() + 1500;
-    bool answered = false, refused = false;
-    while (!answered && Now() < deadline) {
-      XEvent e;
-      if (XCheckTypedWindowEvent(display_, clipboard_window_, SelectionNotify, &e)) {
-        answered = true;
-        refused = e.xselection.property == None;
-        break;
-      }
-      while (XPending(display_) > 0) {
-        XEvent other;
-        XPeekEvent(display_, &other);
-        if (other.type == SelectionNotify && other.xany.window == clipboard_window_) break;
-        XNextEvent(display_, &other);
-        ProcessEvent(other);
-      }
-      pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-      poll(&fd, 1, 10);
-    }
-    if (!answered) return std::nullopt;
-    if (refused) continue;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::optional<std::string> text;
-    if (XGetWindowProperty(display_, clipboard_window_, property, 0, 0x7FFFFFF, True,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data && type != A("INCR")) {
-      std::string bytes(reinterpret_cast<char*>(data), count);
-      if (target == XA_STRING) {
-        std::string utf8;  // Latin-1 to UTF-8
-        for (unsigned char c : bytes) {
-          if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-          } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-          }
-        }
-        bytes = utf8;
-      }
-      text = bytes;
-    }
-    if (data) XFree(data);
-    return text;
-  }
-  return std::nullopt;
+  // What comes meanwhile is served after the read, in order.
+  return clipboard_.Get([this](XEvent& e) { deferred_.push_back(e); });
 }
 
 RectI X11Backend::WorkArea() {
@@ -744,31 +730,6 @@ RectI X11Backend::WorkArea() {
   }
   if (data) XFree(data);
   return area;
-}
-
-void X11Backend::AnswerSelectionRequest(XSelectionRequestEvent& r) {
-  XSelectionEvent answer{};
-  answer.type = SelectionNotify;
-  answer.requestor = r.requestor;
-  answer.selection = r.selection;
-  answer.target = r.target;
-  answer.time = r.time;
-  answer.property = None;
-  Atom utf8 = A("UTF8_STRING"), targets = A("TARGETS");
-  Atom property = r.property == None ? r.target : r.property;
-  if (r.target == targets) {
-    Atom list[] = {targets, utf8, XA_STRING, A("TEXT")};
-    XChangeProperty(display_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(list), 4);
-    answer.property = property;
-  } else if (r.target == utf8 || r.target == XA_STRING || r.target == A("TEXT")) {
-    XChangeProperty(display_, r.requestor, property, r.target == XA_STRING ? XA_STRING : utf8, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(clipboard_text_.data()),
-                    static_cast<int>(clipboard_text_.size()));
-    answer.property = property;
-  }
-  XSendEvent(display_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
-  XFlush(display_);
 }
 
 void X11Backend::ReadWmState(Hwnd h, Native& n) {
@@ -804,42 +765,87 @@ void X11Backend::OnKey(XKeyEvent& e, Hwnd h) {
   bool down = e.type == KeyPress;
   if (vk) input::Key(vk, down);
   if (!down) return;
-  char buffer[256];
+  std::string text;
   KeySym ignored;
-  Status status = 0;
-  int length = 0;
-  if (n && n->xic && n->ime_enabled) {
-    length = Xutf8LookupString(n->xic, &e, buffer, sizeof buffer - 1, &ignored, &status);
-    if (status != XLookupChars && status != XLookupBoth) length = 0;
+  if (XIC xic = n ? ime_.Context(n->xid) : nullptr) {
+    // What the input method commits can be long.
+    std::vector<char> buffer(256);
+    Status status = 0;
+    int length = Xutf8LookupString(xic, &e, buffer.data(), static_cast<int>(buffer.size()),
+                                   &ignored, &status);
+    if (status == XBufferOverflow) {
+      buffer.resize(static_cast<size_t>(length) + 1);
+      length = Xutf8LookupString(xic, &e, buffer.data(), static_cast<int>(buffer.size()), &ignored,
+                                 &status);
+    }
+    if ((status == XLookupChars || status == XLookupBoth) && length > 0)
+      text.assign(buffer.data(), static_cast<size_t>(length));
   } else {
-    length = XLookupString(&e, buffer, sizeof buffer - 1, &ignored, nullptr);
-    std::string utf8;  // Latin-1 to UTF-8
+    char buffer[64];
+    int length = XLookupString(&e, buffer, sizeof buffer, &ignored, nullptr);
     for (int i = 0; i < length; ++i) {
       auto c = static_cast<unsigned char>(buffer[i]);
-      if (c < 0x80) utf8 += static_cast<char>(c);
+      if (c < 0x80) text += static_cast<char>(c);  // the ASCII part of Latin-1
     }
-    std::memcpy(buffer, utf8.data(), utf8.size());
-    length = static_cast<int>(utf8.size());
   }
-  if (length > 0) input::Text(std::string_view(buffer, static_cast<size_t>(length)));
+  if (!text.empty()) input::Text(text);
+}
+
+Hwnd X11Backend::OursAt(int x_root, int y_root) {
+  // Down the tree from the root (through a window manager's frames) to the deepest window
+  // under the point.
+  Window from = root_, child = 0;
+  int x, y;
+  for (int depth = 0; depth < 8; ++depth) {
+    if (!XTranslateCoordinates(display_, root_, from, x_root, y_root, &x, &y, &child) || !child)
+      return 0;
+    if (Hwnd h = HwndOf(child)) return h;
+    from = child;
+  }
+  return 0;
+}
+
+void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
+  bool down = e.type == ButtonPress;
+  last_input_time_ = e.time;
+  if (drag_.hwnd) {
+    if (!down && e.button == Button1) {
+      drag_.hwnd = 0;
+      grabs_.EndDrag();
+      ApplyGrabs();
+      SyncKeys(e.state, true, false);
+    }
+    return;
+  }
+  // A press belongs to the window it landed on, even under a grab of ours.
+  Hwnd over = OursAt(e.x_root, e.y_root);
+  if (down && grabs_.ChainOpen() && !grabs_.InChain(over)) {
+    // A press outside the open menus ends them: the menu loses the activation to the window
+    // pressed (0 for another program or the desktop), and the grabs go.
+    grabs_.EndChain();
+    ApplyGrabs();
+    input::Activate(over);
+    // Another program's press was taken by the grab and cannot be handed on; ours goes on to
+    // the window as usual, which comes to the front.
+    if (!over) return;
+    Activate(over);
+  }
+  if (!over) over = h;
+  if (e.button == Button4 || e.button == Button5) {
+    if (down) input::PointerWheel(over, e.button == Button4 ? 120 : -120, e.x_root, e.y_root);
+  } else if (e.button == Button1 || e.button == Button3) {
+    input::PointerButton(over, e.button == Button1 ? 1 : 3, down, e.x_root, e.y_root);
+  }
 }
 
 void X11Backend::ProcessEvent(XEvent& e) {
   if (e.type == KeyPress || e.type == KeyRelease) {
-    Hwnd h = HwndOf(e.xany.window);
-    Native* n = Find(h);
-    if (n && n->ime_enabled && XFilterEvent(&e, None)) return;
+    XIC xic = ime_.Context(e.xany.window);
+    if (xic && XFilterEvent(&e, None)) return;
   } else if (XFilterEvent(&e, None)) {
     return;
   }
-  if (e.type == SelectionRequest) {
-    AnswerSelectionRequest(e.xselectionrequest);
-    return;
-  }
-  if (e.type == SelectionClear) {
-    owns_clipboard_ = false;
-    return;
-  }
+  if (clipboard_.Handle(e) || xsettings_.Handle(e)) return;
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
     return;
@@ -853,10 +859,16 @@ void X11Backend::ProcessEvent(XEvent& e) {
                          e.xexpose.y + e.xexpose.height});
       break;
     case MapNotify:
+      grabs_.SetViewable(h, true);
+      ApplyGrabs();
       if (n->focus_when_mapped) {
         n->focus_when_mapped = false;
-        if (!HasWindowManager()) XSetInputFocus(display_, n->xid, RevertToParent, CurrentTime);
+        if (!HasWindowManager() && !grabs_.InChain(h))
+          XSetInputFocus(display_, n->xid, RevertToParent, CurrentTime);
       }
+      break;
+    case UnmapNotify:
+      grabs_.SetViewable(h, false);
       break;
     case ConfigureNotify: {
       int x = 0, y = 0;
@@ -870,7 +882,7 @@ void X11Backend::ProcessEvent(XEvent& e) {
       input::Configure(h, r);
       break;
     }
-    case MotionNotify:
+    case MotionNotify: {
       SyncKeys(e.xmotion.state, false, false);
       if (drag_.hwnd) {
         int dx = e.xmotion.x_root - drag_.start.x, dy = e.xmotion.y_root - drag_.start.y;
@@ -889,36 +901,16 @@ void X11Backend::ProcessEvent(XEvent& e) {
         if (r.width() > 20 && r.height() > 20) MoveWindow(drag_.hwnd, r);
         break;
       }
-      input::PointerMotion(h, e.xmotion.x_root, e.xmotion.y_root);
-      break;
-    case ButtonPress:
-    case ButtonRelease: {
-      bool down = e.type == ButtonPress;
-      if (drag_.hwnd) {
-        if (!down && e.xbutton.button == Button1) {
-          drag_.hwnd = 0;
-          XUngrabPointer(display_, CurrentTime);
-          SyncKeys(e.xbutton.state, true, false);
-        }
-        break;
-      }
-      // A press belongs to the window it landed on, even under a grab of ours.
-      Window child;
-      int wx, wy;
-      Hwnd over = h;
-      XTranslateCoordinates(display_, root_, root_, e.xbutton.x_root, e.xbutton.y_root, &wx, &wy,
-                            &child);
-      if (child && HwndOf(child)) over = HwndOf(child);
-      if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
-        if (down)
-          input::PointerWheel(over, e.xbutton.button == Button4 ? 120 : -120, e.xbutton.x_root,
-                              e.xbutton.y_root);
-      } else if (e.xbutton.button == Button1 || e.xbutton.button == Button3) {
-        input::PointerButton(over, e.xbutton.button == Button1 ? 1 : 3, down, e.xbutton.x_root,
-                             e.xbutton.y_root);
-      }
+      // Under a grab of ours the pointer may be over no window of ours at all.
+      bool inside = e.xmotion.x >= 0 && e.xmotion.y >= 0 && e.xmotion.x < n->rect.width() &&
+                    e.xmotion.y < n->rect.height();
+      input::PointerMotion(inside ? h : 0, e.xmotion.x_root, e.xmotion.y_root);
       break;
     }
+    case ButtonPress:
+    case ButtonRelease:
+      OnButton(e.xbutton, h);
+      break;
     case EnterNotify:
       input::PointerMotion(h, e.xcrossing.x_root, e.xcrossing.y_root);
       break;
@@ -927,16 +919,19 @@ void X11Backend::ProcessEvent(XEvent& e) {
       break;
     case KeyPress:
     case KeyRelease:
+      last_input_time_ = e.xkey.time;
       OnKey(e.xkey, h);
       break;
     case FocusIn:
       if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
-      if (n->xic) XSetICFocus(n->xic);
-      input::Activate(h);
+      ime_.SetFocus(n->xid, true);
+      // While a menu holds the keyboard, the focus says nothing about activation.
+      if (!grabs_.KeyboardHeld()) input::Activate(h);
       break;
     case FocusOut: {
       if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
-      if (n->xic) XUnsetICFocus(n->xic);
+      ime_.SetFocus(n->xid, false);
+      if (grabs_.KeyboardHeld()) break;
       // Focus that moves to another window of ours arrives as its FocusIn; otherwise the
       // program is no longer active.
       XEvent next;
@@ -968,6 +963,8 @@ bool UseX11WindowSystem(std::string* error) {
   // Committed text is read as UTF-8 whatever the environment's locale.
   const char* locale = std::setlocale(LC_CTYPE, "");
   if (!locale || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  XSetLocaleModifiers("");  // the input method named by $XMODIFIERS
+  XSetErrorHandler(&IgnoreXError);
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     if (error) {
