@@ -10,6 +10,7 @@
 
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/core/x11_fixture.h"
 #include "assets/embedded.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/toolkit.h"
@@ -29,166 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Seen {
-  Message message;
-  WParam wparam;
-  LParam lparam;
-  std::string ime;
-};
-
-class X11Test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<test::XServer>();
-    if (!server_->running()) GTEST_SKIP() << "no X server can be started: " << server_->why();
-    std::string error;
-    ASSERT_TRUE(UseX11WindowSystem(&error)) << error;
-    probe_ = XOpenDisplay(server_->display().c_str());
-    ASSERT_NE(probe_, nullptr);
-    WindowClassInfo cls;
-    cls.name = "Lw_Ui";
-    cls.proc = [this](Hwnd h, Message m, WParam w, LParam l) -> LResult {
-      seen_.push_back({m, w, l, m == WM_IME_COMPOSITION ? ImeResultString(h) : ""});
-      if (m == WM_PAINT) {
-        BeginPaint(h);
-        EndPaint(h);
-        if (!frame_.IsNull()) PresentFrame(h, frame_);
-        return 0;
-      }
-      return DefWindowProc(h, m, w, l);
-    };
-    RegisterClass(cls);
-  }
-  void TearDown() override {
-    if (probe_) XCloseDisplay(probe_);
-    ShutdownWindowSystem();
-  }
-
-  Hwnd Make(RectI rect, uint32_t ex_style = 0) {
-    CreateParams p;
-    p.class_name = "Lw_Ui";
-    p.title = Utf8ToGbk("测试窗口");
-    p.style = WS_POPUP;
-    p.ex_style = ex_style;
-    p.rect = rect;
-    Hwnd h = CreateWindow(p);
-    ShowWindow(h, SW_SHOW);
-    // Painted once, and holding the X server's keyboard focus (what typed keys need).
-    Window x = FindXWindow("测试窗口");
-    PumpUntil(
-        [&] {
-          Window focus;
-          int revert;
-          XGetInputFocus(probe_, &focus, &revert);
-          return Saw(WM_PAINT) && Saw(WM_SETFOCUS) && focus == x;
-        },
-        2000);
-    seen_.clear();
-    return h;
-  }
-  bool Saw(Message m) {
-    for (const Seen& s : seen_) {
-      if (s.message == m) return true;
-    }
-    return false;
-  }
-  bool Saw(Message m, WParam w) {
-    for (const Seen& s : seen_) {
-      if (s.message == m && s.wparam == w) return true;
-    }
-    return false;
-  }
-  const Seen* First(Message m) {
-    for (const Seen& s : seen_) {
-      if (s.message == m) return &s;
-    }
-    return nullptr;
-  }
-  // Serves the window system until `done` (at most 5 s).
-  bool PumpUntil(const std::function<bool()>& done, uint64_t ms = 5000) {
-    return ProcessMessagesUntil(GetTickCount() + ms, done);
-  }
-  void Pump(uint64_t ms) { ProcessMessagesUntil(GetTickCount() + ms); }
-
-  void FakeKey(KeySym sym, bool down) {
-    XTestFakeKeyEvent(probe_, XKeysymToKeycode(probe_, sym), down, CurrentTime);
-    XFlush(probe_);
-  }
-  void FakeClick(int x, int y) {
-    XTestFakeMotionEvent(probe_, DefaultScreen(probe_), x, y, CurrentTime);
-    XTestFakeButtonEvent(probe_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(probe_, 1, False, CurrentTime);
-    XFlush(probe_);
-  }
-  uint32_t ScreenPixel(int x, int y) {
-    XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), x, y, 1, 1, AllPlanes, ZPixmap);
-    uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-  // Waits (at most 5 s, serving messages) until a window manager has taken `w` in.
-  bool WaitForWmState(Window w) {
-    Atom wm_state = XInternAtom(probe_, "WM_STATE", False);
-    for (int i = 0; i < 500; ++i) {
-      int n = 0;
-      Atom* props = XListProperties(probe_, w, &n);
-      bool taken = false;
-      for (int k = 0; k < n; ++k)
-        taken |= props[k] == wm_state;
-      if (props) XFree(props);
-      if (taken) return true;
-      Pump(10);
-    }
-    return false;
-  }
-  // The atoms of a property of one of our windows, as another client reads it.
-  std::vector<Atom> AtomsOf(Window w, const char* property) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<Atom> out;
-    if (XGetWindowProperty(probe_, w, XInternAtom(probe_, property, False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        data) {
-      auto* a = reinterpret_cast<Atom*>(data);
-      out.assign(a, a + count);
-    }
-    if (data) XFree(data);
-    return out;
-  }
-  // Our window, found by its title among the server's windows.
-  Window FindXWindow(const std::string& title_utf8) {
-    std::function<Window(Window)> walk = [&](Window w) -> Window {
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      Window found = 0;
-      if (XGetWindowProperty(probe_, w, XInternAtom(probe_, "_NET_WM_NAME", False), 0, 256, False,
-                             AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-          data) {
-        if (std::string(reinterpret_cast<char*>(data), count) == title_utf8) found = w;
-        XFree(data);
-      }
-      if (found) return found;
-      Window root, parent, *children = nullptr;
-      unsigned int n = 0;
-      if (XQueryTree(probe_, w, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && !found; ++i)
-          found = walk(children[i]);
-        if (children) XFree(children);
-      }
-      return found;
-    };
-    return walk(DefaultRootWindow(probe_));
-  }
-
-  std::unique_ptr<test::XServer> server_;
-  Display* probe_ = nullptr;
-  std::vector<Seen> seen_;
-  gfx::Bitmap frame_;
-};
+class X11Test : public X11Fixture {};
 
 TEST_F(X11Test, AWindowShowsThePresentedFrame) {
   frame_ = gfx::Bitmap(200, 100);
@@ -212,7 +54,7 @@ TEST_F(X11Test, ClicksAndKeysArriveAsMessages) {
   FakeKey(XK_a, false);
   FakeKey(XK_Left, true);
   FakeKey(XK_Left, false);
-  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_KEYUP, VK_LEFT); }));
+  ASSERT_TRUE(PumpUntil([&] { return SawWith(WM_KEYUP, VK_LEFT); }));
   const Seen* down = First(WM_LBUTTONDOWN);
   ASSERT_NE(down, nullptr);
   EXPECT_EQ(XOf(down->lparam), 50);
@@ -272,7 +114,8 @@ TEST_F(X11Test, AltMakesSystemKeys) {
   FakeKey(XK_s, true);
   FakeKey(XK_s, false);
   FakeKey(XK_Alt_L, false);
-  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_KEYUP, VK_MENU) || Saw(WM_SYSKEYUP, VK_MENU); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return SawWith(WM_KEYUP, VK_MENU) || SawWith(WM_SYSKEYUP, VK_MENU); }));
   const Seen* sys = nullptr;
   for (const Seen& s : seen_) {
     if (s.message == WM_SYSKEYDOWN && s.wparam == WParam{'S'}) sys = &s;
@@ -332,15 +175,8 @@ TEST_F(X11Test, APostFromAnotherThreadWakesTheLoopAtOnce) {
 }
 
 TEST_F(X11Test, UnderAWindowManagerTopmostIsAStateAndThereIsNoFrame) {
-  if (!server_->StartClient({"openbox", "--sm-disable"})) GTEST_SKIP() << "openbox is missing";
-  // The manager is ready once it takes in a window: map one of the test's own and wait for
-  // the WM_STATE the manager gives it.
-  Window scout = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);
-  XMapWindow(probe_, scout);
-  XFlush(probe_);
-  ASSERT_TRUE(WaitForWmState(scout));
-  XDestroyWindow(probe_, scout);
-  XFlush(probe_);
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+  if (IsSkipped()) return;
   Hwnd h = Make({100, 100, 300, 200});
   Window x = FindXWindow("测试窗口");
   ASSERT_NE(x, 0u);

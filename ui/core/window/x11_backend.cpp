@@ -329,6 +329,13 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
   XSetClassHint(display_, n.xid, &cls);
   Atom protocols[] = {A("WM_DELETE_WINDOW")};
   XSetWMProtocols(display_, n.xid, protocols, 1);
+  // Menus and tooltips never take the focus from the manager: a menu takes the keyboard by
+  // itself when it is activated, a tooltip never.
+  XWMHints* wm_hints = XAllocWMHints();
+  wm_hints->flags = InputHint;
+  wm_hints->input = (info.ex_style & WS_EX_TOOLWINDOW) || n.tooltip ? False : True;
+  XSetWMHints(display_, n.xid, wm_hints);
+  XFree(wm_hints);
   long pid = getpid();
   XChangeProperty(display_, n.xid, A("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&pid), 1);
@@ -925,13 +932,14 @@ void X11Backend::ProcessEvent(XEvent& e) {
     case FocusIn:
       if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
       ime_.SetFocus(n->xid, true);
-      // While a menu holds the keyboard, the focus says nothing about activation.
-      if (!grabs_.KeyboardHeld()) input::Activate(h);
+      // While menus are open they hold the keyboard: the focus says nothing about activation
+      // then (and a late focus event must not close them).
+      if (!grabs_.ChainOpen()) input::Activate(h);
       break;
     case FocusOut: {
       if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
       ime_.SetFocus(n->xid, false);
-      if (grabs_.KeyboardHeld()) break;
+      if (grabs_.ChainOpen()) break;
       // Focus that moves to another window of ours arrives as its FocusIn; otherwise the
       // program is no longer active.
       XEvent next;
