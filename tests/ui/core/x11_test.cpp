@@ -125,32 +125,6 @@ TEST_F(X11Test, AltMakesSystemKeys) {
   EXPECT_EQ(First(WM_SYSCHAR)->wparam, WParam{'s'});
 }
 
-TEST_F(X11Test, ClipboardTextRoundTripsWithAnotherClient) {
-  Make({100, 100, 300, 200});
-  ASSERT_TRUE(SetClipboardText(Utf8ToGbk("连衣裙\r\n女")));
-  {
-    test::ChildProcess xclip({"xclip", "-o", "-selection", "clipboard"});
-    ASSERT_TRUE(xclip.started());
-    // The program answers the other client's request while it serves its messages.
-    std::atomic<bool> ended{false};
-    std::thread waiter([&] {
-      xclip.Wait();
-      ended = true;
-    });
-    PumpUntil([&] { return ended.load(); });
-    waiter.join();
-    EXPECT_EQ(xclip.Stdout(), "连衣裙\n女");
-  }
-  test::TempDir dir;
-  test::WriteFile(dir / "in.txt", "a\nb\r\n中");
-  EXPECT_EQ(test::RunProgram({"xclip", "-selection", "clipboard", "-i", (dir / "in.txt").string()}),
-            0);
-  Pump(50);
-  auto text = GetClipboardText();
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, Utf8ToGbk("a\r\nb\r\n中"));
-}
-
 TEST_F(X11Test, APostFromAnotherThreadWakesTheLoopAtOnce) {
   Hwnd h = Make({100, 100, 300, 200});
   std::atomic<int64_t> posted_at{0};

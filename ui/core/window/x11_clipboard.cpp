@@ -225,6 +225,8 @@ bool X11Clipboard::WaitFor(const std::function<bool(XEvent&)>& match, uint64_t d
 }
 
 std::optional<std::string> X11Clipboard::Get(const std::function<void(XEvent&)>& other) {
+  // Another program may have taken the selection a moment ago: ask the server.
+  if (owned_ && XGetSelectionOwner(display_, clipboard_) != window_) owned_ = false;
   if (owned_ && text_utf8_) return *text_utf8_;
   if (reading_) return std::nullopt;  // asked again while waiting for the owner
   reading_ = true;
