@@ -38,6 +38,8 @@ class ChildProcess {
   void Signal(int signal);
   // Waits for the child to end and answers its exit status (128 + n when killed by signal n).
   int Wait();
+  // Waits at most `ms` for the child to end; false when it still runs.
+  bool WaitFor(int ms);
   // What it wrote so far.
   std::string Stdout();
   std::string Stderr();
