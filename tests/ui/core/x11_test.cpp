@@ -185,6 +185,72 @@ TEST_F(X11Test, UnderAWindowManagerTopmostIsAStateAndThereIsNoFrame) {
   EXPECT_TRUE(cleared);
 }
 
+// What `xprop` says of the window's _NET_WM_STATE.
+std::string XpropState(Window w) {
+  std::string out;
+  test::RunProgram({"xprop", "-id", std::to_string(w), "_NET_WM_STATE"}, &out);
+  return out;
+}
+
+TEST_F(X11Test, KeepOnTopSetBeforeOrAfterShowingHoldsUnderAWindowManager) {
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+  if (IsSkipped()) return;
+  auto above = [&](Window w) {
+    return XpropState(w).find("_NET_WM_STATE_ABOVE") != std::string::npos;
+  };
+  // Made top-most while still hidden.
+  CreateParams p;
+  p.class_name = "Lw_Ui";
+  p.title = Utf8ToGbk("置顶窗口");
+  p.style = WS_POPUP;
+  p.rect = {100, 100, 300, 200};
+  Hwnd top = CreateWindow(p);
+  SetTopmost(top, true);
+  ShowWindow(top, SW_SHOW);
+  Window x = FindXWindow("置顶窗口");
+  ASSERT_TRUE(WaitForWmState(x));
+  EXPECT_TRUE(PumpUntil([&] { return above(x); })) << XpropState(x);
+  EXPECT_TRUE(IsTopmost(top));
+  // Another window activated later stays below it.
+  Hwnd other = Make({150, 150, 400, 300}, "普通窗口");
+  SetForegroundWindow(other);
+  Pump(200);
+  auto stacking = [&] {
+    std::vector<Window> order;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(probe_, DefaultRootWindow(probe_),
+                           AtomNamed("_NET_CLIENT_LIST_STACKING"), 0, 64, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+      auto* w = reinterpret_cast<Window*>(data);
+      order.assign(w, w + count);
+    }
+    if (data) XFree(data);
+    return order;  // bottom to top
+  };
+  auto index = [&](Window w) {
+    auto order = stacking();
+    return std::find(order.begin(), order.end(), w) - order.begin();
+  };
+  Window y = FindXWindow("普通窗口");
+  EXPECT_GT(index(x), index(y));
+  // Hidden and shown again, it is still top-most (a manager forgets the state of a window it
+  // lets go).
+  ShowWindow(top, SW_HIDE);
+  Pump(200);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(WaitForWmState(x));
+  EXPECT_TRUE(PumpUntil([&] { return above(x); })) << XpropState(x);
+  // Cleared while shown: the other window can come over it.
+  SetTopmost(top, false);
+  EXPECT_TRUE(PumpUntil([&] { return !above(x); })) << XpropState(x);
+  SetForegroundWindow(other);
+  EXPECT_TRUE(PumpUntil([&] { return index(y) > index(x); }));
+}
+
 TEST_F(X11Test, AHostWithCaptionButtonsClosesFromItsCloseButton) {
   StartToolkit();
   RegisterToolkitClass("Lw_Host");
