@@ -52,7 +52,14 @@ class X11ClipboardTest : public X11Fixture {
   void Copy(const std::string& text) {
     std::filesystem::path file = dir_ / "in.txt";
     test::WriteFile(file, text);
+    Atom clipboard = AtomNamed("CLIPBOARD");
+    Window before = XGetSelectionOwner(probe_, clipboard);
     ASSERT_EQ(test::RunProgram({"xclip", "-selection", "clipboard", "-i", file.string()}), 0);
+    // xclip serves from a process of its own, which may take the selection a moment later.
+    ASSERT_TRUE(PumpUntil([&] {
+      Window now = XGetSelectionOwner(probe_, clipboard);
+      return now != None && now != before;
+    }));
   }
 
   // The type of the property an owner answers a UTF8_STRING request with, as the probe sees it.

@@ -1,29 +1,18 @@
 #include "ui/core/window/x11_backend.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <X11/extensions/shape.h>
-#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <mutex>
-#include <vector>
 
 #include "ui/core/window/window_system.h"
-#include "ui/core/window/x11_clipboard.h"
-#include "ui/core/window/x11_grabs.h"
-#include "ui/core/window/x11_input_method.h"
-#include "ui/core/window/x11_xsettings.h"
+#include "ui/core/window/x11_backend_internal.h"
 
 namespace lw::ws {
+namespace x11 {
 namespace {
 
 // _NET_WM_MOVERESIZE directions.
@@ -77,127 +66,7 @@ int IgnoreXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-constexpr long kEventMask = ExposureMask | StructureNotifyMask | ButtonPressMask |
-                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                            LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                            PropertyChangeMask;
-
-struct Native {
-  Window xid = 0;
-  bool argb = false;
-  bool layered = false;
-  bool mapped = false;
-  bool focus_when_mapped = false;
-  bool presented = false;
-  bool tooltip = false;
-  Hwnd owner = 0;
-  RectI rect;
-  uint32_t style = 0;
-  uint32_t ex_style = 0;
-  std::vector<uint32_t> pixels;  // what is put on the window, in the window's visual
-};
-
-class X11Backend : public Backend {
- public:
-  explicit X11Backend(Display* d);
-  ~X11Backend() override;
-
-  const char* Name() const override { return "x11"; }
-  uint64_t Now() override {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-  }
-  bool WaitOnThisThread(uint64_t deadline) override;
-  void Wake(std::thread::id thread) override;
-
-  void CreateNative(Hwnd hwnd, const NativeWindowInfo& info) override;
-  void DestroyNative(Hwnd hwnd) override;
-  void ShowNative(Hwnd hwnd, bool visible, bool activate) override;
-  void MoveNative(Hwnd hwnd, const RectI& rect) override;
-  void SetTitle(Hwnd hwnd, const std::string& utf8) override;
-  void SetIcons(Hwnd hwnd, const std::vector<gfx::Bitmap>& icons) override;
-  void SetTopmost(Hwnd hwnd, bool topmost) override;
-  void SetState(Hwnd hwnd, bool zoomed, bool iconic) override;
-  void SetStyles(Hwnd hwnd, uint32_t style, uint32_t ex_style) override;
-  void SetMinSize(Hwnd hwnd, int width, int height) override;
-  void SetRegion(Hwnd hwnd, const std::optional<gfx::Region>& region) override;
-  void Present(Hwnd hwnd, const gfx::Bitmap& frame, const RectI& rect, bool layered,
-               uint8_t alpha) override;
-  void BeginMoveResize(Hwnd hwnd, int edge) override;
-  void Activate(Hwnd hwnd) override;
-  void SetCursor(Hwnd over, int cursor_id) override;
-  void SetCapture(Hwnd hwnd) override;
-  void ReleaseCapture() override;
-  std::optional<PointI> CursorPos() override;
-  void SetCaretPos(Hwnd hwnd, PointI at) override;
-  void SetImeEnabled(Hwnd hwnd, bool on) override;
-  bool SetClipboardText(const std::string& utf8) override;
-  std::optional<std::string> GetClipboardText() override;
-  RectI WorkArea() override;
-  uint32_t DoubleClickTime() override { return xsettings_.DoubleClickTime(); }
-
- private:
-  bool OnDisplayThread() const { return std::this_thread::get_id() == thread_; }
-  Native* Find(Hwnd h) {
-    auto it = windows_.find(h);
-    return it == windows_.end() ? nullptr : &it->second;
-  }
-  Hwnd HwndOf(Window xid) {
-    auto it = by_xid_.find(xid);
-    return it == by_xid_.end() ? 0 : it->second;
-  }
-  Atom A(const char* name) { return XInternAtom(display_, name, False); }
-  bool HasWindowManager();
-  bool IsManaged(Native& n);
-  void SendNetWmState(Native& n, bool add, Atom a, Atom b = 0);
-  void WriteNetWmState(Native& n);
-  void ProcessEvent(XEvent& e);
-  void OnButton(XButtonEvent& e, Hwnd h);
-  void OnKey(XKeyEvent& e, Hwnd h);
-  void ReadWmState(Hwnd h, Native& n);
-  // Our window under a point of the screen (0: none of ours).
-  Hwnd OursAt(int x_root, int y_root);
-  void ApplyGrabs() { grabs_.Apply(Now()); }
-  void ApplyAlphaShape(Native& n);
-  void PutPixels(Native& n, const RectI& area);
-  void SyncKeys(unsigned int state, bool left_changed, bool left_down);
-
-  // Closes the display and the wake-up descriptor after everything that uses them is gone.
-  struct Connection {
-    Display* display;
-    int wake_fd;
-    ~Connection() {
-      XCloseDisplay(display);
-      close(wake_fd);
-    }
-  } connection_;
-  Display* display_;
-  int screen_;
-  Window root_;
-  std::thread::id thread_;
-  int wake_fd_;
-  Visual* argb_visual_ = nullptr;
-  Colormap argb_colormap_ = 0;
-  bool composited_ = false;
-  X11InputMethod ime_;
-  X11Clipboard clipboard_;
-  X11Grabs grabs_;
-  X11XSettings xsettings_;
-  // Events that came while the clipboard waited for another program, served next.
-  std::deque<XEvent> deferred_;
-  Time last_input_time_ = CurrentTime;
-  std::map<Hwnd, Native> windows_;
-  std::map<Window, Hwnd> by_xid_;
-  std::map<int, Cursor> cursors_;
-  // A move or resize done here when no window manager does it.
-  struct Drag {
-    Hwnd hwnd = 0;
-    int edge = 0;
-    PointI start;
-    RectI rect;
-  } drag_;
-};
+}  // namespace
 
 X11Backend::X11Backend(Display* d)
     : connection_{d, eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)},
@@ -256,39 +125,6 @@ bool X11Backend::IsManaged(Native& n) {
     managed |= props[i] == A("WM_STATE");
   if (props) XFree(props);
   return managed && HasWindowManager();
-}
-
-bool X11Backend::WaitOnThisThread(uint64_t deadline) {
-  if (!OnDisplayThread()) return false;
-  while (!deferred_.empty()) {
-    XEvent e = deferred_.front();
-    deferred_.pop_front();
-    ProcessEvent(e);
-  }
-  if (XPending(display_) == 0) {
-    XFlush(display_);
-    pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    int timeout = -1;
-    if (deadline != kForever) {
-      uint64_t now = Now();
-      timeout = deadline > now ? static_cast<int>(std::min<uint64_t>(deadline - now, 60'000)) : 0;
-    }
-    // A grab that could not be had yet is tried again soon.
-    bool retry = grabs_.RetryDue(Now());
-    if (retry && (timeout < 0 || timeout > 10)) timeout = 10;
-    poll(fds, 2, timeout);
-    if (retry) ApplyGrabs();
-    uint64_t drained;
-    while (read(wake_fd_, &drained, sizeof drained) > 0) {
-    }
-  }
-  while (XPending(display_) > 0) {
-    XEvent e;
-    XNextEvent(display_, &e);
-    ProcessEvent(e);
-  }
-  XFlush(display_);  // what the events asked for goes out before anything else happens
-  return true;
 }
 
 void X11Backend::Wake(std::thread::id thread) {
@@ -525,99 +361,6 @@ void X11Backend::SetMinSize(Hwnd h, int width, int height) {
   XFree(hints);
 }
 
-void X11Backend::SetRegion(Hwnd h, const std::optional<gfx::Region>& region) {
-  Native* n = Find(h);
-  if (!n) return;
-  if (!region) {
-    XShapeCombineMask(display_, n->xid, ShapeBounding, 0, 0, None, ShapeSet);
-  } else {
-    std::vector<XRectangle> rects;
-    for (const RectF& r : region->Scans()) {
-      rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
-                       static_cast<unsigned short>(r.width),
-                       static_cast<unsigned short>(r.height)});
-    }
-    XShapeCombineRectangles(display_, n->xid, ShapeBounding, 0, 0, rects.data(),
-                            static_cast<int>(rects.size()), ShapeSet, Unsorted);
-  }
-  XFlush(display_);
-}
-
-void X11Backend::ApplyAlphaShape(Native& n) {
-  // Without a compositor the outline of a layered window is cut from its alpha.
-  int w = n.rect.width(), h = n.rect.height();
-  std::vector<XRectangle> rects;
-  for (int y = 0; y < h; ++y) {
-    int x = 0;
-    while (x < w) {
-      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) < 128)
-        ++x;
-      int start = x;
-      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) >= 128)
-        ++x;
-      if (x > start) {
-        rects.push_back({static_cast<short>(start), static_cast<short>(y),
-                         static_cast<unsigned short>(x - start), 1});
-      }
-    }
-  }
-  XShapeCombineRectangles(display_, n.xid, ShapeBounding, 0, 0, rects.data(),
-                          static_cast<int>(rects.size()), ShapeSet, YSorted);
-}
-
-void X11Backend::Present(Hwnd h, const gfx::Bitmap& frame, const RectI& rect, bool layered,
-                         uint8_t alpha) {
-  Native* n = Find(h);
-  if (!n) return;
-  const int w = n->rect.width(), ht = n->rect.height();
-  if (frame.Width() != w || frame.Height() != ht) return;
-  const uint8_t* src = frame.Data();
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(src + y * frame.Stride());
-    uint32_t* out = n->pixels.data() + static_cast<size_t>(y) * w;
-    for (int x = rect.left; x < rect.right; ++x) {
-      uint32_t p = row[x];
-      if (alpha != 255) {
-        // A layered window's own opacity scales every premultiplied channel.
-        auto s = [alpha](uint32_t v) { return (v * alpha + 127) / 255; };
-        p = (s(p >> 24) << 24) | (s((p >> 16) & 0xFF) << 16) | (s((p >> 8) & 0xFF) << 8) |
-            s(p & 0xFF);
-      }
-      if (!n->argb) {
-        // No per-pixel alpha on this display: laid over a light background, opaque.
-        uint32_t a = p >> 24, inv = 255 - a;
-        auto over = [inv](uint32_t v, uint32_t back) { return v + (back * inv + 127) / 255; };
-        // The top byte is not shown on such a visual; it keeps the alpha for the outline.
-        p = (a << 24) | (over((p >> 16) & 0xFF, 0xF0) << 16) | (over((p >> 8) & 0xFF, 0xF0) << 8) |
-            over(p & 0xFF, 0xF0);
-      }
-      out[x] = p;
-    }
-  }
-  n->presented = true;
-  PutPixels(*n, rect);
-  if (layered && !n->argb) ApplyAlphaShape(*n);
-  XFlush(display_);
-}
-
-void X11Backend::PutPixels(Native& n, const RectI& area) {
-  const int w = n.rect.width(), ht = n.rect.height();
-  if (!n.presented || n.pixels.size() != static_cast<size_t>(w) * ht) return;
-  RectI r{std::max(0, area.left), std::max(0, area.top), std::min(w, area.right),
-          std::min(ht, area.bottom)};
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  XImage* image = XCreateImage(display_, n.argb ? argb_visual_ : DefaultVisual(display_, screen_),
-                               n.argb ? 32 : DefaultDepth(display_, screen_), ZPixmap, 0,
-                               reinterpret_cast<char*>(n.pixels.data()), w, ht, 32, w * 4);
-  if (!image) return;
-  GC gc = XCreateGC(display_, n.xid, 0, nullptr);
-  XPutImage(display_, n.xid, gc, image, r.left, r.top, r.left, r.top, r.right - r.left,
-            r.bottom - r.top);
-  XFreeGC(display_, gc);
-  image->data = nullptr;  // the pixels stay ours
-  XDestroyImage(image);
-}
-
 void X11Backend::BeginMoveResize(Hwnd h, int edge) {
   Native* n = Find(h);
   if (!n) return;
@@ -739,229 +482,7 @@ RectI X11Backend::WorkArea() {
   return area;
 }
 
-void X11Backend::ReadWmState(Hwnd h, Native& n) {
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  bool vert = false, horz = false, hidden = false;
-  if (XGetWindowProperty(display_, n.xid, A("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format,
-                         &count, &after, &data) == Success &&
-      data) {
-    auto* atoms = reinterpret_cast<Atom*>(data);
-    for (unsigned long i = 0; i < count; ++i) {
-      if (atoms[i] == A("_NET_WM_STATE_MAXIMIZED_VERT")) vert = true;
-      if (atoms[i] == A("_NET_WM_STATE_MAXIMIZED_HORZ")) horz = true;
-      if (atoms[i] == A("_NET_WM_STATE_HIDDEN")) hidden = true;
-    }
-  }
-  if (data) XFree(data);
-  if (HasWindowManager()) input::StateChanged(h, vert && horz, hidden);
-}
-
-void X11Backend::SyncKeys(unsigned int state, bool left_changed, bool left_down) {
-  bool left = left_changed ? left_down : (state & Button1Mask);
-  input::SyncKeyState(state & ShiftMask, state & ControlMask, state & Mod1Mask, left,
-                      state & Button3Mask);
-}
-
-void X11Backend::OnKey(XKeyEvent& e, Hwnd h) {
-  Native* n = Find(h);
-  KeySym sym = XLookupKeysym(&e, 0);
-  int vk = VirtualKeyFromKeysym(sym);
-  bool down = e.type == KeyPress;
-  if (vk) input::Key(vk, down);
-  if (!down) return;
-  std::string text;
-  KeySym ignored;
-  if (XIC xic = n ? ime_.Context(n->xid) : nullptr) {
-    // What the input method commits can be long.
-    std::vector<char> buffer(256);
-    Status status = 0;
-    int length = Xutf8LookupString(xic, &e, buffer.data(), static_cast<int>(buffer.size()),
-                                   &ignored, &status);
-    if (status == XBufferOverflow) {
-      buffer.resize(static_cast<size_t>(length) + 1);
-      length = Xutf8LookupString(xic, &e, buffer.data(), static_cast<int>(buffer.size()), &ignored,
-                                 &status);
-    }
-    if ((status == XLookupChars || status == XLookupBoth) && length > 0)
-      text.assign(buffer.data(), static_cast<size_t>(length));
-  } else {
-    char buffer[64];
-    int length = XLookupString(&e, buffer, sizeof buffer, &ignored, nullptr);
-    for (int i = 0; i < length; ++i) {
-      auto c = static_cast<unsigned char>(buffer[i]);
-      if (c < 0x80) text += static_cast<char>(c);  // the ASCII part of Latin-1
-    }
-  }
-  if (!text.empty()) input::Text(text);
-}
-
-Hwnd X11Backend::OursAt(int x_root, int y_root) {
-  // Down the tree from the root (through a window manager's frames) to the deepest window
-  // under the point.
-  Window from = root_, child = 0;
-  int x, y;
-  for (int depth = 0; depth < 8; ++depth) {
-    if (!XTranslateCoordinates(display_, root_, from, x_root, y_root, &x, &y, &child) || !child)
-      return 0;
-    if (Hwnd h = HwndOf(child)) return h;
-    from = child;
-  }
-  return 0;
-}
-
-void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
-  bool down = e.type == ButtonPress;
-  last_input_time_ = e.time;
-  if (drag_.hwnd) {
-    if (!down && e.button == Button1) {
-      drag_.hwnd = 0;
-      grabs_.EndDrag();
-      ApplyGrabs();
-      SyncKeys(e.state, true, false);
-    }
-    return;
-  }
-  // A press belongs to the window it landed on, even under a grab of ours.
-  Hwnd over = OursAt(e.x_root, e.y_root);
-  if (down && grabs_.ChainOpen() && !grabs_.InChain(over)) {
-    // A press outside the open menus ends them: the menu loses the activation to the window
-    // pressed (0 for another program or the desktop), and the grabs go.
-    grabs_.EndChain();
-    ApplyGrabs();
-    input::Activate(over);
-    // Another program's press was taken by the grab and cannot be handed on; ours goes on to
-    // the window as usual, which comes to the front.
-    if (!over) return;
-    Activate(over);
-  }
-  if (!over) over = h;
-  if (e.button == Button4 || e.button == Button5) {
-    if (down) input::PointerWheel(over, e.button == Button4 ? 120 : -120, e.x_root, e.y_root);
-  } else if (e.button == Button1 || e.button == Button3) {
-    input::PointerButton(over, e.button == Button1 ? 1 : 3, down, e.x_root, e.y_root);
-  }
-}
-
-void X11Backend::ProcessEvent(XEvent& e) {
-  if (e.type == KeyPress || e.type == KeyRelease) {
-    XIC xic = ime_.Context(e.xany.window);
-    if (xic && XFilterEvent(&e, None)) return;
-  } else if (XFilterEvent(&e, None)) {
-    return;
-  }
-  if (clipboard_.Handle(e) || xsettings_.Handle(e)) return;
-  if (e.type == MappingNotify) {
-    XRefreshKeyboardMapping(&e.xmapping);
-    return;
-  }
-  Hwnd h = HwndOf(e.xany.window);
-  Native* n = Find(h);
-  if (!n) return;
-  switch (e.type) {
-    case Expose:
-      input::Exposed(h, {e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                         e.xexpose.y + e.xexpose.height});
-      break;
-    case MapNotify:
-      grabs_.SetViewable(h, true);
-      ApplyGrabs();
-      if (n->focus_when_mapped) {
-        n->focus_when_mapped = false;
-        if (!HasWindowManager() && !grabs_.InChain(h))
-          XSetInputFocus(display_, n->xid, RevertToParent, CurrentTime);
-      }
-      break;
-    case UnmapNotify:
-      grabs_.SetViewable(h, false);
-      break;
-    case ConfigureNotify: {
-      int x = 0, y = 0;
-      Window child;
-      XTranslateCoordinates(display_, n->xid, root_, 0, 0, &x, &y, &child);
-      RectI r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
-      if (r.width() != n->rect.width() || r.height() != n->rect.height()) {
-        n->pixels.assign(static_cast<size_t>(r.width()) * r.height(), 0);
-      }
-      n->rect = r;
-      input::Configure(h, r);
-      break;
-    }
-    case MotionNotify: {
-      SyncKeys(e.xmotion.state, false, false);
-      if (drag_.hwnd) {
-        int dx = e.xmotion.x_root - drag_.start.x, dy = e.xmotion.y_root - drag_.start.y;
-        RectI r = drag_.rect;
-        int edge = drag_.edge;
-        if (edge == 0) {
-          r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-        } else {
-          if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left += dx;
-          if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT)
-            r.right += dx;
-          if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top += dy;
-          if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT)
-            r.bottom += dy;
-        }
-        if (r.width() > 20 && r.height() > 20) MoveWindow(drag_.hwnd, r);
-        break;
-      }
-      // Under a grab of ours the pointer may be over no window of ours at all.
-      bool inside = e.xmotion.x >= 0 && e.xmotion.y >= 0 && e.xmotion.x < n->rect.width() &&
-                    e.xmotion.y < n->rect.height();
-      input::PointerMotion(inside ? h : 0, e.xmotion.x_root, e.xmotion.y_root);
-      break;
-    }
-    case ButtonPress:
-    case ButtonRelease:
-      OnButton(e.xbutton, h);
-      break;
-    case EnterNotify:
-      input::PointerMotion(h, e.xcrossing.x_root, e.xcrossing.y_root);
-      break;
-    case LeaveNotify:
-      if (e.xcrossing.mode == NotifyNormal) input::PointerLeft(h);
-      break;
-    case KeyPress:
-    case KeyRelease:
-      last_input_time_ = e.xkey.time;
-      OnKey(e.xkey, h);
-      break;
-    case FocusIn:
-      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
-      ime_.SetFocus(n->xid, true);
-      // While menus are open they hold the keyboard: the focus says nothing about activation
-      // then (and a late focus event must not close them).
-      if (!grabs_.ChainOpen()) input::Activate(h);
-      break;
-    case FocusOut: {
-      if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab) break;
-      ime_.SetFocus(n->xid, false);
-      if (grabs_.ChainOpen()) break;
-      // Focus that moves to another window of ours arrives as its FocusIn; otherwise the
-      // program is no longer active.
-      XEvent next;
-      if (XCheckTypedEvent(display_, FocusIn, &next)) {
-        ProcessEvent(next);
-      } else {
-        input::Activate(0);
-      }
-      break;
-    }
-    case ClientMessage:
-      if (static_cast<Atom>(e.xclient.data.l[0]) == A("WM_DELETE_WINDOW")) input::CloseRequest(h);
-      break;
-    case PropertyNotify:
-      if (e.xproperty.atom == A("_NET_WM_STATE")) ReadWmState(h, *n);
-      break;
-    default:
-      break;
-  }
-}
-
-}  // namespace
+}  // namespace x11
 
 bool UseX11WindowSystem(std::string* error) {
   if (HasBackend()) {
@@ -972,7 +493,7 @@ bool UseX11WindowSystem(std::string* error) {
   const char* locale = std::setlocale(LC_CTYPE, "");
   if (!locale || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
   XSetLocaleModifiers("");  // the input method named by $XMODIFIERS
-  XSetErrorHandler(&IgnoreXError);
+  XSetErrorHandler(&x11::IgnoreXError);
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     if (error) {
@@ -981,7 +502,7 @@ bool UseX11WindowSystem(std::string* error) {
     }
     return false;
   }
-  return InstallBackend(std::make_unique<X11Backend>(d));
+  return InstallBackend(std::make_unique<x11::X11Backend>(d));
 }
 
 }  // namespace lw::ws
