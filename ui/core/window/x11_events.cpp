@@ -132,7 +132,8 @@ void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
   }
   // A press belongs to the window it landed on, even under a grab of ours.
   Hwnd over = OursAt(e.x_root, e.y_root);
-  if (down && grabs_.ChainOpen() && !grabs_.InChain(over)) {
+  bool wheel = e.button == Button4 || e.button == Button5;
+  if (down && !wheel && grabs_.ChainOpen() && !grabs_.InChain(over)) {
     // A press outside the open menus ends them: the menu loses the activation to the window
     // pressed (0 for another program or the desktop), and the grabs go.
     grabs_.EndChain();
@@ -144,7 +145,7 @@ void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
     Activate(over);
   }
   if (!over) over = h;
-  if (e.button == Button4 || e.button == Button5) {
+  if (wheel) {
     if (down) input::PointerWheel(over, e.button == Button4 ? 120 : -120, e.x_root, e.y_root);
   } else if (e.button == Button1 || e.button == Button3) {
     input::PointerButton(over, e.button == Button1 ? 1 : 3, down, e.x_root, e.y_root);
