@@ -85,6 +85,14 @@ class X11MenuTest : public X11Fixture, public ::testing::WithParamInterface<bool
     return -1;
   }
 
+  bool NothingGrabbed() { return !KeyboardGrabbed() && !PointerGrabbed(); }
+  // A letter typed now reaches the owner.
+  bool OwnerTakesTheKeys(char letter) {
+    seen_.clear();
+    TypeKey(static_cast<unsigned long>(letter));
+    return PumpUntil([&] { return SawWith(WM_CHAR, static_cast<WParam>(letter), owner_); });
+  }
+
   // The WM_ACTIVATE that took the activation away from `h`, if any.
   const Seen* Deactivation(Hwnd h) const {
     for (const Seen& s : seen_) {
@@ -150,11 +158,8 @@ TEST_P(X11MenuTest, TheMenuTakesTheKeyboardAndEscClosesIt) {
   EXPECT_FALSE(Saw(WM_KEYDOWN, owner_));
   // The owner is active again and the keys are its own; nothing stays grabbed.
   EXPECT_EQ(GetForegroundWindow(), owner_);
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
-  seen_.clear();
-  TypeKey(XK_d);
-  EXPECT_TRUE(PumpUntil([&] { return SawWith(WM_CHAR, 'd', owner_); }));
+  EXPECT_TRUE(NothingGrabbed());
+  EXPECT_TRUE(OwnerTakesTheKeys('d'));
 }
 
 TEST_P(X11MenuTest, ASubmenuTakesTheKeyboardOverAndGivesItBackWhenItCloses) {
@@ -176,8 +181,7 @@ TEST_P(X11MenuTest, ASubmenuTakesTheKeyboardOverAndGivesItBackWhenItCloses) {
   TypeKey(XK_Escape);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(menu); }));
   EXPECT_TRUE(SawWith(WM_CHAR, 'p', menu));
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
+  EXPECT_TRUE(NothingGrabbed());
 }
 
 TEST_P(X11MenuTest, APressInsideTheMenuKeepsItOpenAndItsGrabs) {
@@ -209,12 +213,9 @@ TEST_P(X11MenuTest, APressOnTheOwnerClosesTheMenuAndReachesTheOwner) {
   EXPECT_EQ(XOf(down->lparam), 300);
   EXPECT_EQ(YOf(down->lparam), 260);
   EXPECT_EQ(GetForegroundWindow(), owner_);
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
+  EXPECT_TRUE(NothingGrabbed());
   // The owner has the keyboard again.
-  seen_.clear();
-  TypeKey(XK_k);
-  EXPECT_TRUE(PumpUntil([&] { return SawWith(WM_CHAR, 'k', owner_); }));
+  EXPECT_TRUE(OwnerTakesTheKeys('k'));
 }
 
 TEST_P(X11MenuTest, APressOnTheDesktopClosesTheWholeChain) {
@@ -226,8 +227,7 @@ TEST_P(X11MenuTest, APressOnTheDesktopClosesTheWholeChain) {
   const Seen* off = Deactivation(sub);
   ASSERT_NE(off, nullptr);
   EXPECT_EQ(off->lparam, 0);
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
+  EXPECT_TRUE(NothingGrabbed());
 }
 
 // Where the echo program is: beside this test.
@@ -267,8 +267,7 @@ TEST_P(X11MenuTest, APressOnAnotherProgramClosesTheMenusAndThatProgramGetsItsCli
   const Seen* off = Deactivation(sub);
   ASSERT_NE(off, nullptr);
   EXPECT_EQ(off->lparam, 0);  // not a window of ours
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
+  EXPECT_TRUE(NothingGrabbed());
   // No grab is left: the other program gets the next click as usual.
   FakeClick(ex, ey);
   EXPECT_TRUE(PumpUntil([&] { return presses() > before; })) << echo.Stdout();
@@ -282,21 +281,17 @@ TEST_P(X11MenuTest, DestroyingTheOwnerWhileTheMenuIsOpenLeavesNoGrab) {
   EXPECT_FALSE(IsWindow(menu));
   EXPECT_FALSE(IsWindow(sub));
   Pump(100);
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
+  EXPECT_TRUE(NothingGrabbed());
 }
 
 TEST_P(X11MenuTest, HidingTheMenuLetsGoOfEverything) {
   Hwnd menu = OpenMenu(owner_, {100, 100, 260, 220}, "菜单");
   ShowWindow(menu, SW_HIDE);
   Pump(100);
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
+  EXPECT_TRUE(NothingGrabbed());
   // The owner took the activation back, and with it the keys.
   EXPECT_EQ(GetForegroundWindow(), owner_);
-  seen_.clear();
-  TypeKey(XK_h);
-  EXPECT_TRUE(PumpUntil([&] { return SawWith(WM_CHAR, 'h', owner_); }));
+  EXPECT_TRUE(OwnerTakesTheKeys('h'));
   DestroyWindow(menu);
 }
 
@@ -312,11 +307,8 @@ TEST_P(X11MenuTest, ATooltipWithTheSameStylesTakesNothing) {
   Hwnd tip = CreateWindow(p);
   ShowWindow(tip, SW_SHOWNOACTIVATE);
   Pump(300);
-  EXPECT_FALSE(KeyboardGrabbed());
-  EXPECT_FALSE(PointerGrabbed());
-  seen_.clear();
-  TypeKey(XK_t);
-  EXPECT_TRUE(PumpUntil([&] { return SawWith(WM_CHAR, 't', owner_); }));
+  EXPECT_TRUE(NothingGrabbed());
+  EXPECT_TRUE(OwnerTakesTheKeys('t'));
   DestroyWindow(tip);
 }
 
