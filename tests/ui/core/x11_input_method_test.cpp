@@ -24,7 +24,8 @@
 namespace lw::ws {
 namespace {
 
-// Runs the input method until the test leaves a file named "stop" (at most two minutes).
+// Runs the input method until the test leaves a file named "stop" (at most two minutes). Its
+// output goes to a file, so nothing it leaves behind holds the test's pipes.
 constexpr char kSession[] = R"(
 dir=$1
 export HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
@@ -37,6 +38,12 @@ while [ ! -e "$dir/stop" ] && kill -0 $im 2>/dev/null && [ $i -lt 1200 ]; do
   i=$((i + 1))
 done
 kill $im 2>/dev/null
+i=0
+while kill -0 $im 2>/dev/null && [ $i -lt 30 ]; do
+  sleep 0.1
+  i=$((i + 1))
+done
+kill -9 $im 2>/dev/null
 wait $im
 )";
 
@@ -72,8 +79,10 @@ class X11InputMethodTest : public X11Fixture {
     if (HasFatalFailure() || IsSkipped()) return;
     std::filesystem::create_directories(dir_ / "config/fcitx5");
     test::WriteFile(dir_ / "config/fcitx5/profile", kProfile);
+    test::WriteFile(dir_ / "session.sh", kSession);
     session_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-        "dbus-run-session", "--", "sh", "-c", kSession, "sh", dir_.path().string()});
+        "sh", "-c", "exec dbus-run-session -- sh \"$1/session.sh\" \"$1\" >\"$1/session.log\" 2>&1",
+        "sh", dir_.path().string()});
     ASSERT_TRUE(session_->started());
     // The input method is there once it names itself on the root window.
     bool ready = false;
@@ -81,7 +90,7 @@ class X11InputMethodTest : public X11Fixture {
       ready = XimServers().find("@server=fcitx") != std::string::npos;
       if (!ready) usleep(50000);
     }
-    ASSERT_TRUE(ready) << "fcitx5 did not start: " << session_->Stderr();
+    ASSERT_TRUE(ready) << "fcitx5 did not start: " << test::ReadFile(dir_ / "session.log");
     setenv("XMODIFIERS", "@im=fcitx", 1);
     StartBackend();
   }
@@ -123,8 +132,8 @@ class X11InputMethodTest : public X11Fixture {
     while (!bus.empty() && (bus.back() == '\n' || bus.back() == '\r'))
       bus.pop_back();
     std::string out;
-    int rc =
-        test::RunProgram({"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "fcitx5-remote", option}, &out);
+    int rc = test::RunProgram(
+        {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5", "fcitx5-remote", option}, &out);
     return rc == 0 ? out : std::string();
   }
 

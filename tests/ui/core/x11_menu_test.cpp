@@ -101,6 +101,19 @@ class X11MenuTest : public X11Fixture, public ::testing::WithParamInterface<bool
     return nullptr;
   }
 
+  // The deepest window under a point of the screen, whoever's it is.
+  Window WindowAt(int x, int y) {
+    Window from = DefaultRootWindow(probe_), child = 0, found = 0;
+    int wx, wy;
+    for (int depth = 0; depth < 8; ++depth) {
+      if (!XTranslateCoordinates(probe_, DefaultRootWindow(probe_), from, x, y, &wx, &wy, &child) ||
+          !child)
+        break;
+      found = from = child;
+    }
+    return found;
+  }
+
   // The window that holds `w` among the root's children (its manager's frame, or itself).
   size_t StackingIndex(Window w) {
     Window root, parent, *children = nullptr;
@@ -242,9 +255,12 @@ TEST_P(X11MenuTest, APressOnAnotherProgramClosesTheMenusAndThatProgramGetsItsCli
   Window echo_window = 0;
   PumpUntil([&] { return (echo_window = FindXWindow(echo_title)) != 0; }, 10000);
   ASSERT_NE(echo_window, 0u) << echo.Stderr();
-  ASSERT_TRUE(PumpUntil([&] { return echo.Stdout().find("WM_PAINT") != std::string::npos; }));
   XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(probe_, echo_window, &a));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return XGetWindowAttributes(probe_, echo_window, &a) && a.map_state == IsViewable; }));
+  if (WithWindowManager()) {
+    ASSERT_TRUE(WaitForWmState(echo_window));
+  }
   int ex = 0, ey = 0;
   Window child;
   XTranslateCoordinates(probe_, echo_window, DefaultRootWindow(probe_), a.width / 2, 60, &ex, &ey,
@@ -261,6 +277,8 @@ TEST_P(X11MenuTest, APressOnAnotherProgramClosesTheMenusAndThatProgramGetsItsCli
     return n;
   };
   int before = presses();
+  // Nothing of ours covers the point pressed.
+  ASSERT_TRUE(PumpUntil([&] { return WindowAt(ex, ey) == echo_window; }));
   seen_.clear();
   FakeClick(ex, ey);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(menu) && !IsWindow(sub); }));

@@ -140,8 +140,8 @@ void X11InputMethod::SetEnabled(Window w, bool on) {
     if (e.focused) XSetICFocus(e.xic);
     ApplySpot(e);
   } else {
-    // Drop a composition under way and hide the input method's windows for this one.
-    if (char* pending = Xutf8ResetIC(e.xic)) XFree(pending);
+    // The input method hides its windows for this one and drops what was being composed.
+    // (Resetting the context would wait for an answer some input methods never give.)
     XUnsetICFocus(e.xic);
   }
 }
