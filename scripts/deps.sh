@@ -16,6 +16,7 @@ run_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip imagemagick x11-utils
+  fcitx5 fcitx5-chinese-addons dbus-x11
 )
 
 case "$profile" in

@@ -364,6 +364,11 @@ TEST_F(HarvesterTest, AStoppedWorkerCannotTouchTheNextHarvest) {
   Harvester harvester(view_, fetch.Function(), Settings());
   harvester.StartHarvest();
   ASSERT_TRUE(fetch.WaitForRequests(1));
+  // The first worker is inside its request before it is stopped (else the next harvest's
+  // request could come first and wait for a stop that never comes).
+  for (int i = 0; i < 10000 && calls.load() == 0; ++i)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(calls.load(), 1);
   harvester.StopHarvest();
   harvester.StartHarvest();
   harvester.WaitForWorker();

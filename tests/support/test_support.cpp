@@ -139,6 +139,24 @@ int ChildProcess::Wait() {
   return exit_status_;
 }
 
+bool ChildProcess::WaitFor(int ms) {
+  if (pid_ <= 0) return true;
+  for (int waited = 0; exit_status_ < 0; waited += 10) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (r < 0 && errno != EINTR) return false;
+    if (waited >= ms) return false;
+    usleep(10000);
+  }
+  if (pipes_->out_reader.joinable()) pipes_->out_reader.join();
+  if (pipes_->err_reader.joinable()) pipes_->err_reader.join();
+  return true;
+}
+
 std::string ChildProcess::Stdout() {
   std::lock_guard<std::mutex> lock(pipes_->mutex);
   return pipes_->out;

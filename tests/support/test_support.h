@@ -15,11 +15,13 @@ bool UnderCi();
 
 // Skips the running test with `why`; under continuous integration it fails instead. Use it as
 // a statement in the test's body or fixture set-up.
-#define LW_SKIP_OR_FAIL(why)                                    \
-  if (::lw::test::UnderCi()) {                                  \
-    FAIL() << "skipping is not allowed under CI=true: " << why; \
-  } else                                                        \
-    GTEST_SKIP() << why
+#define LW_SKIP_OR_FAIL(why)                                      \
+  do {                                                            \
+    if (::lw::test::UnderCi()) {                                  \
+      FAIL() << "skipping is not allowed under CI=true: " << why; \
+    }                                                             \
+    GTEST_SKIP() << why;                                          \
+  } while (0)
 
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
@@ -51,6 +53,8 @@ class ChildProcess {
   void Signal(int signal);
   // Waits for the child to end and answers its exit status (128 + n when killed by signal n).
   int Wait();
+  // Waits at most `ms` for the child to end; false when it still runs.
+  bool WaitFor(int ms);
   // What it wrote so far.
   std::string Stdout();
   std::string Stderr();

@@ -10,6 +10,7 @@
 
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/core/x11_fixture.h"
 #include "assets/embedded.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/start_toolkit.h"
@@ -30,168 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Seen {
-  Message message;
-  WParam wparam;
-  LParam lparam;
-  std::string ime;
-};
-
-class X11Test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<test::XServer>();
-    if (!server_->running()) {
-      LW_SKIP_OR_FAIL("no X server can be started: " << server_->why());
-    }
-    std::string error;
-    ASSERT_TRUE(UseX11WindowSystem(&error)) << error;
-    probe_ = XOpenDisplay(server_->display().c_str());
-    ASSERT_NE(probe_, nullptr);
-    WindowClassInfo cls;
-    cls.name = "Lw_Ui";
-    cls.proc = [this](Hwnd h, Message m, WParam w, LParam l) -> LResult {
-      seen_.push_back({m, w, l, m == WM_IME_COMPOSITION ? ImeResultString(h) : ""});
-      if (m == WM_PAINT) {
-        BeginPaint(h);
-        EndPaint(h);
-        if (!frame_.IsNull()) PresentFrame(h, frame_);
-        return 0;
-      }
-      return DefWindowProc(h, m, w, l);
-    };
-    RegisterClass(cls);
-  }
-  void TearDown() override {
-    if (probe_) XCloseDisplay(probe_);
-    ShutdownWindowSystem();
-  }
-
-  Hwnd Make(RectI rect, uint32_t ex_style = 0) {
-    CreateParams p;
-    p.class_name = "Lw_Ui";
-    p.title = Utf8ToGbk("测试窗口");
-    p.style = WS_POPUP;
-    p.ex_style = ex_style;
-    p.rect = rect;
-    Hwnd h = CreateWindow(p);
-    ShowWindow(h, SW_SHOW);
-    // Painted once, and holding the X server's keyboard focus (what typed keys need).
-    Window x = FindXWindow("测试窗口");
-    PumpUntil(
-        [&] {
-          Window focus;
-          int revert;
-          XGetInputFocus(probe_, &focus, &revert);
-          return Saw(WM_PAINT) && Saw(WM_SETFOCUS) && focus == x;
-        },
-        2000);
-    seen_.clear();
-    return h;
-  }
-  bool Saw(Message m) {
-    for (const Seen& s : seen_) {
-      if (s.message == m) return true;
-    }
-    return false;
-  }
-  bool Saw(Message m, WParam w) {
-    for (const Seen& s : seen_) {
-      if (s.message == m && s.wparam == w) return true;
-    }
-    return false;
-  }
-  const Seen* First(Message m) {
-    for (const Seen& s : seen_) {
-      if (s.message == m) return &s;
-    }
-    return nullptr;
-  }
-  // Serves the window system until `done` (at most 5 s).
-  bool PumpUntil(const std::function<bool()>& done, uint64_t ms = 5000) {
-    return ProcessMessagesUntil(GetTickCount() + ms, done);
-  }
-  void Pump(uint64_t ms) { ProcessMessagesUntil(GetTickCount() + ms); }
-
-  void FakeKey(KeySym sym, bool down) {
-    XTestFakeKeyEvent(probe_, XKeysymToKeycode(probe_, sym), down, CurrentTime);
-    XFlush(probe_);
-  }
-  void FakeClick(int x, int y) {
-    XTestFakeMotionEvent(probe_, DefaultScreen(probe_), x, y, CurrentTime);
-    XTestFakeButtonEvent(probe_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(probe_, 1, False, CurrentTime);
-    XFlush(probe_);
-  }
-  uint32_t ScreenPixel(int x, int y) {
-    XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), x, y, 1, 1, AllPlanes, ZPixmap);
-    uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-  // Waits (at most 5 s, serving messages) until a window manager has taken `w` in.
-  bool WaitForWmState(Window w) {
-    Atom wm_state = XInternAtom(probe_, "WM_STATE", False);
-    for (int i = 0; i < 500; ++i) {
-      int n = 0;
-      Atom* props = XListProperties(probe_, w, &n);
-      bool taken = false;
-      for (int k = 0; k < n; ++k)
-        taken |= props[k] == wm_state;
-      if (props) XFree(props);
-      if (taken) return true;
-      Pump(10);
-    }
-    return false;
-  }
-  // The atoms of a property of one of our windows, as another client reads it.
-  std::vector<Atom> AtomsOf(Window w, const char* property) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<Atom> out;
-    if (XGetWindowProperty(probe_, w, XInternAtom(probe_, property, False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        data) {
-      auto* a = reinterpret_cast<Atom*>(data);
-      out.assign(a, a + count);
-    }
-    if (data) XFree(data);
-    return out;
-  }
-  // Our window, found by its title among the server's windows.
-  Window FindXWindow(const std::string& title_utf8) {
-    std::function<Window(Window)> walk = [&](Window w) -> Window {
-      Atom type;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      Window found = 0;
-      if (XGetWindowProperty(probe_, w, XInternAtom(probe_, "_NET_WM_NAME", False), 0, 256, False,
-                             AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-          data) {
-        if (std::string(reinterpret_cast<char*>(data), count) == title_utf8) found = w;
-        XFree(data);
-      }
-      if (found) return found;
-      Window root, parent, *children = nullptr;
-      unsigned int n = 0;
-      if (XQueryTree(probe_, w, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && !found; ++i)
-          found = walk(children[i]);
-        if (children) XFree(children);
-      }
-      return found;
-    };
-    return walk(DefaultRootWindow(probe_));
-  }
-
-  std::unique_ptr<test::XServer> server_;
-  Display* probe_ = nullptr;
-  std::vector<Seen> seen_;
-  gfx::Bitmap frame_;
-};
+class X11Test : public X11Fixture {};
 
 TEST_F(X11Test, AWindowShowsThePresentedFrame) {
   frame_ = gfx::Bitmap(200, 100);
@@ -215,7 +55,7 @@ TEST_F(X11Test, ClicksAndKeysArriveAsMessages) {
   FakeKey(XK_a, false);
   FakeKey(XK_Left, true);
   FakeKey(XK_Left, false);
-  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_KEYUP, VK_LEFT); }));
+  ASSERT_TRUE(PumpUntil([&] { return SawWith(WM_KEYUP, VK_LEFT); }));
   const Seen* down = First(WM_LBUTTONDOWN);
   ASSERT_NE(down, nullptr);
   EXPECT_EQ(XOf(down->lparam), 50);
@@ -275,7 +115,8 @@ TEST_F(X11Test, AltMakesSystemKeys) {
   FakeKey(XK_s, true);
   FakeKey(XK_s, false);
   FakeKey(XK_Alt_L, false);
-  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_KEYUP, VK_MENU) || Saw(WM_SYSKEYUP, VK_MENU); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return SawWith(WM_KEYUP, VK_MENU) || SawWith(WM_SYSKEYUP, VK_MENU); }));
   const Seen* sys = nullptr;
   for (const Seen& s : seen_) {
     if (s.message == WM_SYSKEYDOWN && s.wparam == WParam{'S'}) sys = &s;
@@ -283,32 +124,6 @@ TEST_F(X11Test, AltMakesSystemKeys) {
   EXPECT_NE(sys, nullptr);
   ASSERT_NE(First(WM_SYSCHAR), nullptr);
   EXPECT_EQ(First(WM_SYSCHAR)->wparam, WParam{'s'});
-}
-
-TEST_F(X11Test, ClipboardTextRoundTripsWithAnotherClient) {
-  Make({100, 100, 300, 200});
-  ASSERT_TRUE(SetClipboardText(Utf8ToGbk("连衣裙\r\n女")));
-  {
-    test::ChildProcess xclip({"xclip", "-o", "-selection", "clipboard"});
-    ASSERT_TRUE(xclip.started());
-    // The program answers the other client's request while it serves its messages.
-    std::atomic<bool> ended{false};
-    std::thread waiter([&] {
-      xclip.Wait();
-      ended = true;
-    });
-    PumpUntil([&] { return ended.load(); });
-    waiter.join();
-    EXPECT_EQ(xclip.Stdout(), "连衣裙\n女");
-  }
-  test::TempDir dir;
-  test::WriteFile(dir / "in.txt", "a\nb\r\n中");
-  EXPECT_EQ(test::RunProgram({"xclip", "-selection", "clipboard", "-i", (dir / "in.txt").string()}),
-            0);
-  Pump(50);
-  auto text = GetClipboardText();
-  ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(*text, Utf8ToGbk("a\r\nb\r\n中"));
 }
 
 TEST_F(X11Test, APostFromAnotherThreadWakesTheLoopAtOnce) {
@@ -335,17 +150,8 @@ TEST_F(X11Test, APostFromAnotherThreadWakesTheLoopAtOnce) {
 }
 
 TEST_F(X11Test, UnderAWindowManagerTopmostIsAStateAndThereIsNoFrame) {
-  if (!server_->StartClient({"openbox", "--sm-disable"})) {
-    LW_SKIP_OR_FAIL("openbox is missing");
-  }
-  // The manager is ready once it takes in a window: map one of the test's own and wait for
-  // the WM_STATE the manager gives it.
-  Window scout = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);
-  XMapWindow(probe_, scout);
-  XFlush(probe_);
-  ASSERT_TRUE(WaitForWmState(scout));
-  XDestroyWindow(probe_, scout);
-  XFlush(probe_);
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+  if (IsSkipped()) return;
   Hwnd h = Make({100, 100, 300, 200});
   Window x = FindXWindow("测试窗口");
   ASSERT_NE(x, 0u);
@@ -378,6 +184,72 @@ TEST_F(X11Test, UnderAWindowManagerTopmostIsAStateAndThereIsNoFrame) {
     cleared = std::find(states.begin(), states.end(), above) == states.end();
   }
   EXPECT_TRUE(cleared);
+}
+
+// What `xprop` says of the window's _NET_WM_STATE.
+std::string XpropState(Window w) {
+  std::string out;
+  test::RunProgram({"xprop", "-id", std::to_string(w), "_NET_WM_STATE"}, &out);
+  return out;
+}
+
+TEST_F(X11Test, KeepOnTopSetBeforeOrAfterShowingHoldsUnderAWindowManager) {
+  ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+  if (IsSkipped()) return;
+  auto above = [&](Window w) {
+    return XpropState(w).find("_NET_WM_STATE_ABOVE") != std::string::npos;
+  };
+  // Made top-most while still hidden.
+  CreateParams p;
+  p.class_name = "Lw_Ui";
+  p.title = Utf8ToGbk("置顶窗口");
+  p.style = WS_POPUP;
+  p.rect = {100, 100, 300, 200};
+  Hwnd top = CreateWindow(p);
+  SetTopmost(top, true);
+  ShowWindow(top, SW_SHOW);
+  Window x = FindXWindow("置顶窗口");
+  ASSERT_TRUE(WaitForWmState(x));
+  EXPECT_TRUE(PumpUntil([&] { return above(x); })) << XpropState(x);
+  EXPECT_TRUE(IsTopmost(top));
+  // Another window activated later stays below it.
+  Hwnd other = Make({150, 150, 400, 300}, "普通窗口");
+  SetForegroundWindow(other);
+  Pump(200);
+  auto stacking = [&] {
+    std::vector<Window> order;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(probe_, DefaultRootWindow(probe_),
+                           AtomNamed("_NET_CLIENT_LIST_STACKING"), 0, 64, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+      auto* w = reinterpret_cast<Window*>(data);
+      order.assign(w, w + count);
+    }
+    if (data) XFree(data);
+    return order;  // bottom to top
+  };
+  auto index = [&](Window w) {
+    auto order = stacking();
+    return std::find(order.begin(), order.end(), w) - order.begin();
+  };
+  Window y = FindXWindow("普通窗口");
+  EXPECT_GT(index(x), index(y));
+  // Hidden and shown again, it is still top-most (a manager forgets the state of a window it
+  // lets go).
+  ShowWindow(top, SW_HIDE);
+  Pump(200);
+  ShowWindow(top, SW_SHOW);
+  ASSERT_TRUE(WaitForWmState(x));
+  EXPECT_TRUE(PumpUntil([&] { return above(x); })) << XpropState(x);
+  // Cleared while shown: the other window can come over it.
+  SetTopmost(top, false);
+  EXPECT_TRUE(PumpUntil([&] { return !above(x); })) << XpropState(x);
+  SetForegroundWindow(other);
+  EXPECT_TRUE(PumpUntil([&] { return index(y) > index(x); }));
 }
 
 TEST_F(X11Test, AHostWithCaptionButtonsClosesFromItsCloseButton) {

@@ -71,8 +71,14 @@ class Backend {
   virtual void SetCapture(Hwnd) {}
   virtual void ReleaseCapture() {}
   virtual std::optional<PointI> CursorPos() { return std::nullopt; }
+  // Where the input method's windows for `hwnd` should open: the caret's bottom-left corner,
+  // in screen pixels.
   virtual void SetCaretPos(Hwnd, PointI) {}
+  // Typed text of `hwnd` goes through the input method (on) or straight to the window (off).
   virtual void SetImeEnabled(Hwnd, bool) {}
+  // The system's double-click time in milliseconds. Asked with the core locked: it must
+  // answer at once and call nothing of the core.
+  virtual uint32_t DoubleClickTime() { return 500; }
 
   // System services. Clipboard text is UTF-8 with LF line ends, as other programs use it.
   virtual bool SetClipboardText(const std::string& utf8) = 0;

@@ -225,6 +225,9 @@ void PressKey(int vk) {
 void Type(std::string_view utf8) {
   input::Text(utf8);
 }
+void ActivateElsewhere() {
+  input::Activate(0);
+}
 
 }  // namespace headless
 }  // namespace lw::ws

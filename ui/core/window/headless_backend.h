@@ -104,6 +104,8 @@ void KeyDown(int vk);
 void KeyUp(int vk);
 void PressKey(int vk);
 void Type(std::string_view utf8);
+// Another program takes the activation (the user switched to it).
+void ActivateElsewhere();
 }  // namespace headless
 
 }  // namespace lw::ws

@@ -71,6 +71,7 @@ bool DestroyWindow(Hwnd h) {
   std::vector<Hwnd> owned;
   {
     std::lock_guard<std::mutex> lock(c.mutex);
+    if (WindowRec* w = Find(c, h)) w->destroying = true;
     for (auto& [id, w] : c.windows) {
       if (w->owner == h) owned.push_back(id);
     }
@@ -78,10 +79,12 @@ bool DestroyWindow(Hwnd h) {
   for (Hwnd o : owned)
     DestroyWindow(o);
   bool was_active;
+  Hwnd owner;
   {
     std::lock_guard<std::mutex> lock(c.mutex);
     WindowRec* w = Find(c, h);
     if (!w) return false;
+    owner = w->owner;
     w->visible = false;
     if (c.capture == h) c.capture = 0;
     if (c.focus == h) c.focus = 0;
@@ -91,6 +94,7 @@ bool DestroyWindow(Hwnd h) {
     if (c.pointer_over == h) c.pointer_over = 0;
     if (c.caret_hwnd == h) c.caret_hwnd = 0;
   }
+  if (was_active) ActivateOwnerOf(h, owner);
   CallProc(h, WM_DESTROY, 0, 0);
   Backend* backend;
   {
@@ -267,7 +271,8 @@ bool ShowWindow(Hwnd h, int command) {
   // The backend shows a window only on the window's own thread.
   if (!OnOwnThread(h)) return OnWindowThread(h, [&] { return ShowWindow(h, command); });
   Core& c = C();
-  bool was_visible, zoomed, iconic, activate = false;
+  bool was_visible, zoomed, iconic, activate = false, deactivated = false;
+  Hwnd owner = 0;
   RectI rect;
   Backend* b;
   bool size_changed = false;
@@ -293,7 +298,9 @@ bool ShowWindow(Hwnd h, int command) {
     switch (command) {
       case SW_HIDE:
         w->visible = false;
-        if (c.active == h) c.active = 0;
+        deactivated = c.active == h;
+        if (deactivated) c.active = 0;
+        owner = w->owner;
         break;
       case SW_MAXIMIZE:
         if (!w->zoomed) w->restore_rect = w->rect;
@@ -344,6 +351,7 @@ bool ShowWindow(Hwnd h, int command) {
   b->ShowNative(h, visible, activate && !iconic);
   if (size_changed) SendSizeMessage(h);
   if (activate && !iconic) ActivateImpl(h);
+  if (deactivated) ActivateOwnerOf(h, owner);
   if (iconic) {
     std::lock_guard<std::mutex> lock(c.mutex);
     if (c.active == h) c.active = 0;

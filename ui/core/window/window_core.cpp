@@ -269,6 +269,19 @@ void ActivateImpl(Hwnd h) {
   }
 }
 
+void ActivateOwnerOf(Hwnd gone, Hwnd owner) {
+  Backend* b;
+  {
+    Core& c = C();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    WindowRec* o = Find(c, owner);
+    if (!o || !o->visible || o->iconic || o->destroying || c.active != 0 || owner == gone) return;
+    b = c.backend.get();
+  }
+  ActivateImpl(owner);
+  if (b) b->Activate(owner);
+}
+
 void SendSizeMessage(Hwnd h) {
   RectI r = GetWindowRect(h);
   WParam kind = IsIconic(h) ? SIZE_MINIMIZED : IsZoomed(h) ? SIZE_MAXIMIZED : SIZE_RESTORED;

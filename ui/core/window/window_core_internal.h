@@ -44,6 +44,7 @@ struct WindowRec {
   std::vector<gfx::Bitmap> icons;
   std::optional<RectI> invalid;
   bool ime_enabled = true;
+  bool destroying = false;  // DestroyWindow is under way
 };
 
 struct SentCall {
@@ -91,6 +92,7 @@ struct Core {
   PointI last_click_pos;
   Hwnd caret_hwnd = 0;
   PointI caret_pos;
+  int caret_height = 0;
   uintptr_t next_ime_token = 1;
 };
 
@@ -140,6 +142,9 @@ void Deliver(Hwnd h, Message m, WParam w, LParam l);
 void Raise(Core& c, Hwnd h);
 WParam KeyStateLocked(Core& c);
 void ActivateImpl(Hwnd h);
+// The active window `gone` was hidden or is being destroyed: as the system does, its owner
+// becomes the active window when it is shown and stays.
+void ActivateOwnerOf(Hwnd gone, Hwnd owner);
 void SendSizeMessage(Hwnd h);
 
 }  // namespace lw::ws::detail

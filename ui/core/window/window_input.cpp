@@ -137,7 +137,8 @@ Hwnd GetFocus() {
 }
 
 uint32_t DoubleClickTime() {
-  return 500;
+  std::lock_guard<std::mutex> lock(C().mutex);
+  return C().backend ? C().backend->DoubleClickTime() : 500;
 }
 
 // --- The input entry ------------------------------------------------------------------------
@@ -166,21 +167,29 @@ void PointerButton(Hwnd over, int button, bool down, int x, int y) {
   Core& c = C();
   Hwnd activate = 0;
   {
-    std::lock_guard<std::mutex> lock(c.mutex);
+    std::unique_lock<std::mutex> lock(c.mutex);
     if (over && !Find(c, over)) over = 0;
     c.cursor = {x, y};
     c.pointer_over = over;
     c.keys[button == 1 ? VK_LBUTTON : VK_RBUTTON] = down;
     Hwnd target = c.capture ? c.capture : over;
     WindowRec* w = Find(c, target);
-    if (!w) return;
+    if (!w) {
+      // A press on no window of ours (another program, the desktop) takes the activation
+      // away from ours, where a click activates what it lands on.
+      bool elsewhere = down && c.active && c.backend && c.backend->ActivatesOnClick();
+      lock.unlock();
+      if (elsewhere) ActivateImpl(0);
+      return;
+    }
     Message m = button == 1 ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                             : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     if (down) {
       uint64_t now = c.backend ? c.backend->Now() : 0;
       bool double_click =
           (w->class_style & CS_DBLCLKS) && c.last_click_hwnd == target &&
-          c.last_click_button == button && now - c.last_click_time <= DoubleClickTime() &&
+          c.last_click_button == button &&
+          now - c.last_click_time <= (c.backend ? c.backend->DoubleClickTime() : 500) &&
           std::abs(x - c.last_click_pos.x) <= 4 && std::abs(y - c.last_click_pos.y) <= 4;
       if (double_click) {
         m = button == 1 ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;

@@ -36,10 +36,11 @@ Hwnd CaretWindow() {
 
 }  // namespace
 
-bool CreateCaret(Hwnd h, int, int) {
+bool CreateCaret(Hwnd h, int, int height) {
   std::lock_guard<std::mutex> lock(C().mutex);
   if (!Find(C(), h)) return false;
   C().caret_hwnd = h;
+  C().caret_height = std::max(0, height);
   return true;
 }
 
@@ -56,7 +57,8 @@ bool SetCaretPos(int x, int y) {
     WindowRec* w = Find(C(), h);
     if (!w) return false;
     C().caret_pos = {x, y};
-    screen = {w->rect.left + x, w->rect.top + y};
+    // Input-method windows open just below the caret.
+    screen = {w->rect.left + x, w->rect.top + y + C().caret_height};
     b = C().backend.get();
   }
   if (b) b->SetCaretPos(h, screen);

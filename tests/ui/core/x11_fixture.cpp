@@ -1,0 +1,236 @@
+// clang-format off
+#include "tests/ui/core/x11_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/codepage.h"
+#include "ui/core/window/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+
+namespace lw::ws {
+
+void X11Fixture::SetUp() {
+  StartServer();
+  if (HasFatalFailure() || IsSkipped()) return;
+  StartBackend();
+}
+
+void X11Fixture::StartServer() {
+  server_ = std::make_unique<test::XServer>();
+  if (!server_->running()) LW_SKIP_OR_FAIL("no X server can be started: " + server_->why());
+  probe_ = XOpenDisplay(server_->display().c_str());
+  ASSERT_NE(probe_, nullptr);
+}
+
+void X11Fixture::StartBackend() {
+  std::string error;
+  ASSERT_TRUE(UseX11WindowSystem(&error)) << error;
+  backend_ = true;
+  WindowClassInfo cls;
+  cls.name = "Lw_Ui";
+  cls.proc = [this](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    seen_.push_back({h, m, w, l, m == WM_IME_COMPOSITION ? ImeResultString(h) : ""});
+    if (auto it = handlers_.find(h); it != handlers_.end() && it->second) {
+      WindowProc handler = it->second;  // it may remove itself
+      LResult r = handler(h, m, w, l);
+      if (r != -1) return r;
+    }
+    if (m == WM_PAINT) {
+      BeginPaint(h);
+      EndPaint(h);
+      if (!frame_.IsNull()) PresentFrame(h, frame_);
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(cls);
+}
+
+void X11Fixture::TearDown() {
+  if (backend_) ShutdownWindowSystem();
+  if (probe_) XCloseDisplay(probe_);
+}
+
+void X11Fixture::StartWindowManager() {
+  if (!server_->StartClient({"openbox", "--sm-disable"})) LW_SKIP_OR_FAIL("openbox is missing");
+  // The manager is ready once it takes in a window: map one of the probe's own and wait for
+  // the WM_STATE the manager gives it.
+  Window scout = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(probe_, scout);
+  XFlush(probe_);
+  ASSERT_TRUE(WaitForWmState(scout)) << "openbox did not start";
+  XDestroyWindow(probe_, scout);
+  XFlush(probe_);
+}
+
+Hwnd X11Fixture::Make(RectI rect, const std::string& title_utf8, uint32_t ex_style) {
+  CreateParams p;
+  p.class_name = "Lw_Ui";
+  p.title = Utf8ToGbk(title_utf8);
+  p.style = WS_POPUP;
+  p.ex_style = ex_style;
+  p.rect = rect;
+  Hwnd h = CreateWindow(p);
+  ShowWindow(h, SW_SHOW);
+  // Painted once, and holding the X server's keyboard focus (what typed keys need).
+  Window x = FindXWindow(title_utf8);
+  PumpUntil(
+      [&] {
+        Window focus;
+        int revert;
+        XGetInputFocus(probe_, &focus, &revert);
+        return Saw(WM_PAINT, h) && Saw(WM_SETFOCUS, h) && focus == x;
+      },
+      3000);
+  seen_.clear();
+  return h;
+}
+
+bool X11Fixture::Saw(Message m, Hwnd h) const {
+  return First(m, h) != nullptr;
+}
+
+bool X11Fixture::SawWith(Message m, WParam w, Hwnd h) const {
+  for (const Seen& s : seen_) {
+    if (s.message == m && s.wparam == w && (!h || s.hwnd == h)) return true;
+  }
+  return false;
+}
+
+const Seen* X11Fixture::First(Message m, Hwnd h) const {
+  for (const Seen& s : seen_) {
+    if (s.message == m && (!h || s.hwnd == h)) return &s;
+  }
+  return nullptr;
+}
+
+int X11Fixture::Count(Message m, Hwnd h) const {
+  int n = 0;
+  for (const Seen& s : seen_)
+    n += s.message == m && (!h || s.hwnd == h);
+  return n;
+}
+
+bool X11Fixture::PumpUntil(const std::function<bool()>& done, uint64_t ms) {
+  return ProcessMessagesUntil(GetTickCount() + ms, done);
+}
+
+void X11Fixture::Pump(uint64_t ms) {
+  ProcessMessagesUntil(GetTickCount() + ms);
+}
+
+void X11Fixture::FakeKey(unsigned long keysym, bool down) {
+  XTestFakeKeyEvent(probe_, XKeysymToKeycode(probe_, keysym), down, CurrentTime);
+  XFlush(probe_);
+}
+
+void X11Fixture::TypeKey(unsigned long keysym) {
+  FakeKey(keysym, true);
+  FakeKey(keysym, false);
+}
+
+void X11Fixture::FakeClick(int x, int y, int button) {
+  XTestFakeMotionEvent(probe_, DefaultScreen(probe_), x, y, CurrentTime);
+  XTestFakeButtonEvent(probe_, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(probe_, static_cast<unsigned>(button), False, CurrentTime);
+  XFlush(probe_);
+}
+
+uint32_t X11Fixture::ScreenPixel(int x, int y) {
+  XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), x, y, 1, 1, AllPlanes, ZPixmap);
+  uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return p;
+}
+
+bool X11Fixture::WaitForWmState(Window w) {
+  Atom wm_state = AtomNamed("WM_STATE");
+  for (int i = 0; i < 500; ++i) {
+    int n = 0;
+    Atom* props = XListProperties(probe_, w, &n);
+    bool taken = false;
+    for (int k = 0; k < n; ++k)
+      taken |= props[k] == wm_state;
+    if (props) XFree(props);
+    if (taken) return true;
+    if (backend_) {
+      Pump(10);
+    } else {
+      usleep(10000);
+    }
+  }
+  return false;
+}
+
+std::vector<Atom> X11Fixture::AtomsOf(Window w, const char* property) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::vector<Atom> out;
+  if (XGetWindowProperty(probe_, w, AtomNamed(property), 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    auto* a = reinterpret_cast<Atom*>(data);
+    out.assign(a, a + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+bool X11Fixture::HasAtom(Window w, const char* property, const char* atom) {
+  auto atoms = AtomsOf(w, property);
+  return std::find(atoms.begin(), atoms.end(), AtomNamed(atom)) != atoms.end();
+}
+
+Window X11Fixture::FindXWindow(const std::string& title_utf8) {
+  std::function<Window(Window)> walk = [&](Window w) -> Window {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(probe_, w, AtomNamed("_NET_WM_NAME"), 0, 256, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data) {
+      if (std::string(reinterpret_cast<char*>(data), count) == title_utf8) found = w;
+      XFree(data);
+    }
+    if (found) return found;
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree(probe_, w, &root, &parent, &children, &n)) {
+      for (unsigned int i = 0; i < n && !found; ++i)
+        found = walk(children[i]);
+      if (children) XFree(children);
+    }
+    return found;
+  };
+  return walk(DefaultRootWindow(probe_));
+}
+
+bool X11Fixture::PointerGrabbed() {
+  int status = XGrabPointer(probe_, DefaultRootWindow(probe_), False, ButtonPressMask,
+                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  if (status == GrabSuccess) XUngrabPointer(probe_, CurrentTime);
+  XSync(probe_, False);
+  return status == AlreadyGrabbed;
+}
+
+bool X11Fixture::KeyboardGrabbed() {
+  int status = XGrabKeyboard(probe_, DefaultRootWindow(probe_), False, GrabModeAsync, GrabModeAsync,
+                             CurrentTime);
+  if (status == GrabSuccess) XUngrabKeyboard(probe_, CurrentTime);
+  XSync(probe_, False);
+  return status == AlreadyGrabbed;
+}
+
+}  // namespace lw::ws

@@ -1,0 +1,85 @@
+// What the X11 tests share: an X server of the test's own (Xvfb), a second connection to it
+// that acts as the user and as other programs (XTest input, reading properties), the X11
+// backend with a window class whose procedure records every message, and waiting while the
+// window system serves its messages.
+//
+// GoogleTest and the project's headers come before Xlib's: its macros (None, Bool, ...) would
+// break them.
+// clang-format off
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+#include "ui/core/window/window_system.h"
+
+#include <X11/Xlib.h>
+// clang-format on
+
+namespace lw::ws {
+
+struct Seen {
+  Hwnd hwnd;
+  Message message;
+  WParam wparam;
+  LParam lparam;
+  std::string ime;
+};
+
+class X11Fixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The parts of SetUp, for tests that do something in between: the server and the probe,
+  // then the backend and the recording class "Lw_Ui".
+  void StartServer();
+  void StartBackend();
+  // Starts openbox and waits until it manages windows.
+  void StartWindowManager();
+
+  // A window of class "Lw_Ui", shown, painted and holding the keyboard focus.
+  Hwnd Make(RectI rect, const std::string& title_utf8 = "测试窗口", uint32_t ex_style = 0);
+
+  bool Saw(Message m, Hwnd h = 0) const;
+  bool SawWith(Message m, WParam w, Hwnd h = 0) const;
+  const Seen* First(Message m, Hwnd h = 0) const;
+  int Count(Message m, Hwnd h = 0) const;
+
+  // Serves the window system until `done` (at most `ms`).
+  bool PumpUntil(const std::function<bool()>& done, uint64_t ms = 5000);
+  void Pump(uint64_t ms);
+
+  // The user, through XTest.
+  void FakeKey(unsigned long keysym, bool down);
+  void TypeKey(unsigned long keysym);
+  void FakeClick(int x, int y, int button = 1);
+  uint32_t ScreenPixel(int x, int y);
+
+  // Another program's view.
+  Window FindXWindow(const std::string& title_utf8);
+  bool WaitForWmState(Window w);
+  std::vector<Atom> AtomsOf(Window w, const char* property);
+  bool HasAtom(Window w, const char* property, const char* atom);
+  // Whether a program of ours holds the pointer or the keyboard grabbed: the probe tries to
+  // grab it and lets go at once.
+  bool PointerGrabbed();
+  bool KeyboardGrabbed();
+  Atom AtomNamed(const char* name) { return XInternAtom(probe_, name, False); }
+
+  std::unique_ptr<test::XServer> server_;
+  Display* probe_ = nullptr;
+  std::vector<Seen> seen_;
+  // Called for a window's messages after they are recorded; -1 goes on to the usual handling.
+  std::map<Hwnd, WindowProc> handlers_;
+  gfx::Bitmap frame_;
+  bool backend_ = false;
+};
+
+}  // namespace lw::ws

@@ -1,0 +1,104 @@
+// Putting frames on the X11 backend's windows: pixels, the window's shape, and the outline of a
+// layered window cut from its alpha where no compositor shows alpha.
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+
+#include "ui/core/window/x11_backend_internal.h"
+
+namespace lw::ws::x11 {
+
+void X11Backend::SetRegion(Hwnd h, const std::optional<gfx::Region>& region) {
+  Native* n = Find(h);
+  if (!n) return;
+  if (!region) {
+    XShapeCombineMask(display_, n->xid, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    std::vector<XRectangle> rects;
+    for (const RectF& r : region->Scans()) {
+      rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                       static_cast<unsigned short>(r.width),
+                       static_cast<unsigned short>(r.height)});
+    }
+    XShapeCombineRectangles(display_, n->xid, ShapeBounding, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, Unsorted);
+  }
+  XFlush(display_);
+}
+
+void X11Backend::ApplyAlphaShape(Native& n) {
+  // Without a compositor the outline of a layered window is cut from its alpha.
+  int w = n.rect.width(), h = n.rect.height();
+  std::vector<XRectangle> rects;
+  for (int y = 0; y < h; ++y) {
+    int x = 0;
+    while (x < w) {
+      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) < 128)
+        ++x;
+      int start = x;
+      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) >= 128)
+        ++x;
+      if (x > start) {
+        rects.push_back({static_cast<short>(start), static_cast<short>(y),
+                         static_cast<unsigned short>(x - start), 1});
+      }
+    }
+  }
+  XShapeCombineRectangles(display_, n.xid, ShapeBounding, 0, 0, rects.data(),
+                          static_cast<int>(rects.size()), ShapeSet, YSorted);
+}
+
+void X11Backend::Present(Hwnd h, const gfx::Bitmap& frame, const RectI& rect, bool layered,
+                         uint8_t alpha) {
+  Native* n = Find(h);
+  if (!n) return;
+  const int w = n->rect.width(), ht = n->rect.height();
+  if (frame.Width() != w || frame.Height() != ht) return;
+  const uint8_t* src = frame.Data();
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(src + y * frame.Stride());
+    uint32_t* out = n->pixels.data() + static_cast<size_t>(y) * w;
+    for (int x = rect.left; x < rect.right; ++x) {
+      uint32_t p = row[x];
+      if (alpha != 255) {
+        // A layered window's own opacity scales every premultiplied channel.
+        auto s = [alpha](uint32_t v) { return (v * alpha + 127) / 255; };
+        p = (s(p >> 24) << 24) | (s((p >> 16) & 0xFF) << 16) | (s((p >> 8) & 0xFF) << 8) |
+            s(p & 0xFF);
+      }
+      if (!n->argb) {
+        // No per-pixel alpha on this display: laid over a light background, opaque.
+        uint32_t a = p >> 24, inv = 255 - a;
+        auto over = [inv](uint32_t v, uint32_t back) { return v + (back * inv + 127) / 255; };
+        // The top byte is not shown on such a visual; it keeps the alpha for the outline.
+        p = (a << 24) | (over((p >> 16) & 0xFF, 0xF0) << 16) | (over((p >> 8) & 0xFF, 0xF0) << 8) |
+            over(p & 0xFF, 0xF0);
+      }
+      out[x] = p;
+    }
+  }
+  n->presented = true;
+  PutPixels(*n, rect);
+  if (layered && !n->argb) ApplyAlphaShape(*n);
+  XFlush(display_);
+}
+
+void X11Backend::PutPixels(Native& n, const RectI& area) {
+  const int w = n.rect.width(), ht = n.rect.height();
+  if (!n.presented || n.pixels.size() != static_cast<size_t>(w) * ht) return;
+  RectI r{std::max(0, area.left), std::max(0, area.top), std::min(w, area.right),
+          std::min(ht, area.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  XImage* image = XCreateImage(display_, n.argb ? argb_visual_ : DefaultVisual(display_, screen_),
+                               n.argb ? 32 : DefaultDepth(display_, screen_), ZPixmap, 0,
+                               reinterpret_cast<char*>(n.pixels.data()), w, ht, 32, w * 4);
+  if (!image) return;
+  GC gc = XCreateGC(display_, n.xid, 0, nullptr);
+  XPutImage(display_, n.xid, gc, image, r.left, r.top, r.left, r.top, r.right - r.left,
+            r.bottom - r.top);
+  XFreeGC(display_, gc);
+  image->data = nullptr;  // the pixels stay ours
+  XDestroyImage(image);
+}
+
+}  // namespace lw::ws::x11
