@@ -349,6 +349,20 @@ TEST_F(ScrollBarTest, PositionsStayWithinTheRange) {
   EXPECT_TRUE(told.empty());
 }
 
+TEST_F(ScrollBarTest, ABarDestroyedWhileAnArrowIsHeldTakesItsTimerWithIt) {
+  Make(120, 10, 100);
+  Down(115, 5);
+  bar.Destroy();
+  // Made again at the same address, it gets no tick of the old press.
+  Make(120, 10, 100);
+  int ticks = 0;
+  bar.BindEvent(ev::kTimer,
+                [&](ControlHandle, ControlHandle, uint32_t, ws::WParam, ws::LParam) { ++ticks; });
+  Wait(500);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(bar.Position(), 0);
+}
+
 TEST_F(ScrollBarTest, TheFieldsStartAtTheirDefaultsAndADestroyedBarAnswersZero) {
   AttachWhite();
   bar.CreateScrollBar(window_, 20, 40, 120, 10, /*initial_position=*/70, 5);
