@@ -288,6 +288,29 @@ TEST_F(PictureTest, AnIconWithAlphaKeepsItsSoftEdgesAndOneWithoutIsCutOutByItsMa
   }
 }
 
+TEST_F(PictureTest, TheGeneratedSpinnerPlaysItsEightFrames) {
+  AttachPlain();
+  picture.CreatePicture(window_, 10, 40, 32, 32, assets::LoadingSpinner(), 1, 0, 1,
+                        UiPicture::kNatural);
+  EXPECT_EQ(picture.FrameCount(), 8);
+  EXPECT_EQ(picture.FrameDelays(), std::vector<int>(8, 8));
+  // Every step shows another picture, and after eight the first again.
+  std::vector<gfx::Bitmap> seen = {picture.Image()};
+  for (int step = 0; step < 8; ++step) {
+    Wait(80);
+    seen.push_back(picture.Image());
+  }
+  auto same = [](const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+  for (size_t i = 1; i < 8; ++i)
+    EXPECT_FALSE(same(seen[i], seen[i - 1])) << "step " << i;
+  EXPECT_TRUE(same(seen[8], seen[0]));
+}
+
 TEST_F(PictureTest, ADestroyedPictureStopsItsFramesAndLetsGoOfItsImage) {
   AttachPlain();
   picture.CreatePicture(window_, 10, 40, 4, 3, ThreeFrames(), 1, 0, 1, UiPicture::kNatural);
