@@ -327,7 +327,13 @@ TEST_F(PictureTest, ADestroyedPictureStopsItsFramesAndLetsGoOfItsImage) {
 
 TEST_F(PictureTest, AWorkerChangesThePictureOnTheHostsThread) {
   AttachPlain();
-  picture.CreatePicture(window_, 10, 40, 4, 3, ThreeFrames(), 1, 0, 1, UiPicture::kNatural);
+  ASSERT_TRUE(OnWorker([&] {
+    EXPECT_NE(
+        picture.CreatePicture(window_, 10, 40, 4, 3, ThreeFrames(), 1, 0, 1, UiPicture::kNatural),
+        0u);
+    EXPECT_EQ(picture.FrameCount(), 3);
+  }));
+  EXPECT_EQ(Shown().GetPixel(11, 41), kRed);
   const std::vector<uint8_t> next = SolidGif(4, 3, {{kYellow, 2}, {kCyan, 2}});
   ASSERT_TRUE(OnWorker(
       [&] {

@@ -389,7 +389,12 @@ TEST_F(ScrollBarTest, TheFieldsStartAtTheirDefaultsAndADestroyedBarAnswersZero) 
 }
 
 TEST_F(ScrollBarTest, AWorkerDrivesTheBarOnTheHostsThread) {
-  Make(120, 10, 100);
+  AttachWhite();
+  ASSERT_TRUE(OnWorker([&] {
+    EXPECT_NE(bar.CreateScrollBar(window_, 20, 40, 120, 10), 0u);
+    EXPECT_EQ(bar.ComputeThumbLength(), 50);
+  }));
+  EXPECT_EQ(Pixel(35, 5), Argb(0, 40));
   std::thread::id told_on;
   bar.SetNotifyRoutine([&](ControlHandle, int) { told_on = std::this_thread::get_id(); });
   ASSERT_TRUE(OnWorker(
