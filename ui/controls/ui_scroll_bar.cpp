@@ -1,7 +1,6 @@
 #include "ui/controls/ui_scroll_bar.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -30,7 +29,8 @@ int UiScrollBar::LengthForTrack(float length) const {
   if (maximum_ <= 0) return 0;
   const double l = length;
   const double v = l * (l / (l + maximum_));
-  // A track as long as the range is negative has no sensible thumb: it gets the smallest.
+  // A track whose length and the range add up to 0 gives no number: the thumb gets the
+  // smallest length then.
   const int computed =
       std::isfinite(v) ? static_cast<int>(std::clamp(std::trunc(v), -1e9, 1e9)) : 0;
   return std::max(kMinimumThumb, computed);
@@ -78,7 +78,7 @@ RectF UiScrollBar::PlaceThumb() const {
 int UiScrollBar::DoPositionFromPixel(float a) const {
   const float b = TrackStart();
   const float travel = TrackLength() - float(thumb_length_);
-  if (a <= b) return minimum_;
+  if (!(a > b)) return minimum_;  // also for a pixel that is no number
   if (a >= b + travel - kTolerance) return maximum_;
   const double p = minimum_ + double(a - b) * (double(maximum_) - minimum_) / travel;
   return ClampToRange(static_cast<int64_t>(std::trunc(p)));
