@@ -26,4 +26,7 @@ std::span<const uint8_t> ProgramIcon20();  // the heading's icon picture
 std::span<const uint8_t> ProgramIcon32();
 std::span<const uint8_t> ProgramIcon48();
 
+// Complete animated GIF files.
+std::span<const uint8_t> LoadingSpinner();  // 32 × 32, 8 frames of 8 hundredths each
+
 }  // namespace lw::assets

@@ -1,5 +1,6 @@
 // asset_generator: draws the program's pictures with the drawing layer and writes them as PNG
-// files into the folder given (the build embeds the ones in assets/).
+// files, and the animated ones as GIF files, into the folder given (the build embeds the ones
+// in assets/).
 //
 //   asset_generator assets/
 #include <cairo.h>
@@ -7,9 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "tools/asset_generator/gif_writer.h"
 #include "ui/core/gfx/graphics.h"
 
 namespace {
@@ -44,6 +48,22 @@ Path Circle(float cx, float cy, float r) {
 void Save(const Bitmap& b, const std::filesystem::path& file) {
   cairo_surface_write_to_png(static_cast<cairo_surface_t*>(b.NativeSurface()), file.c_str());
   std::printf("wrote %s (%d x %d)\n", file.c_str(), b.Width(), b.Height());
+}
+
+void SaveBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& file) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  std::printf("wrote %s (%zu bytes)\n", file.c_str(), bytes.size());
+}
+
+// The straight 0xAARRGGBB pixels of a bitmap, row after row.
+std::vector<uint32_t> Pixels(const Bitmap& b) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      out.push_back(b.GetPixel(x, y));
+  return out;
 }
 
 Bitmap Draw(int w, int h, const std::function<void(Graphics&)>& paint) {
@@ -236,6 +256,34 @@ Bitmap ProgramIcon(int size) {
   });
 }
 
+// `from` blended towards `to` by t (0 to 1), opaque.
+Argb Mix(Argb from, Argb to, double t) {
+  auto channel = [&](int shift) {
+    const double a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+    return static_cast<Argb>(std::lround(a + (b - a) * t)) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+// A waiting spinner: a ring of eight dots whose darkest one goes round, 80 ms a step.
+std::vector<uint8_t> LoadingSpinner() {
+  constexpr int kSize = 32, kDots = 8;
+  std::vector<lw::gif::Frame> frames;
+  for (int f = 0; f < kDots; ++f) {
+    Bitmap b = Draw(kSize, kSize, [&](Graphics& g) {
+      for (int k = 0; k < kDots; ++k) {
+        const int age = (f - k + kDots) % kDots;  // 0: the head
+        const double angle = k * 2 * M_PI / kDots - M_PI / 2;
+        g.FillPath(Brush::Solid(Mix(kAccent, 0xFFD6E4F5, age / double(kDots - 1))),
+                   Circle(16 + 11 * float(std::cos(angle)), 16 + 11 * float(std::sin(angle)),
+                          3.4f - 0.15f * float(age)));
+      }
+    });
+    frames.push_back({Pixels(b), 8});
+  }
+  return lw::gif::Encode(kSize, kSize, frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,5 +305,6 @@ int main(int argc, char** argv) {
   for (int size : {16, 20, 32, 48}) {
     Save(ProgramIcon(size), out / ("program_icon_" + std::to_string(size) + ".png"));
   }
+  SaveBytes(LoadingSpinner(), out / "loading_spinner.gif");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/controls/ui_control.h"
+#include "ui/controls/ui_picture.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
@@ -45,12 +46,17 @@ void UiHost::ReleaseDecorations() {
   title_label_.reset();
 }
 
-// The picture and label classes come with the simple controls; until then a host shows
-// neither.
-std::unique_ptr<UiControl> UiHost::MakeIconPicture(const RectF&, const gfx::Bitmap&) {
-  return nullptr;
+// The window's icon as a picture: stretched over its place, no background, no frame.
+std::unique_ptr<UiControl> UiHost::MakeIconPicture(const RectF& rect, const gfx::Bitmap& icon) {
+  auto picture = std::make_unique<Control<UiPicture>>();
+  if (!picture->CreateIconPicture(window_, rect.left, rect.top, rect.width, rect.height,
+                                  gfx::Icon::FromBitmap(icon), 0)) {
+    return nullptr;
+  }
+  return picture;
 }
 
+// The label class comes with the simple controls; until then a host shows no title.
 std::unique_ptr<UiControl> UiHost::MakeTitleLabel(const RectF&, const std::string&) {
   return nullptr;
 }

@@ -1,0 +1,232 @@
+#include "ui/controls/ui_picture.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "ui/core/draw_helpers.h"
+#include "ui/core/toolkit.h"
+#include "ui/core/ui_host.h"
+
+namespace lw {
+namespace {
+
+// The shortest period a window timer has: a frame delay of 0 is not a busy loop.
+constexpr uint32_t kShortestTimerMs = 10;
+// A frame without a delay of its own is shown for 10 hundredths of a second.
+constexpr int kDefaultDelay = 10;
+
+std::unique_ptr<gfx::Image> Decode(std::span<const uint8_t> bytes) {
+  // All frames, as decoded.
+  return LoadImageFromBytes(bytes, false, true);
+}
+
+}  // namespace
+
+void UiPicture::TakeImage(std::unique_ptr<gfx::Image> image) {
+  image_ = std::move(image);
+  frame_count_ = image_ ? std::max(1, image_->FrameCount()) : 0;
+  current_frame_ = frame_count_ > 0 ? 1 : 0;
+  frame_delays_ = image_ ? image_->FrameDelays() : std::vector<int>();
+}
+
+void UiPicture::FixZeroDelays() {
+  if (!fix_zero_delays_) return;
+  for (int& d : frame_delays_)
+    if (d == 0) d = kDefaultDelay;
+}
+
+uint32_t UiPicture::DelayMs(int frame) const {
+  const size_t i = static_cast<size_t>(std::max(1, frame) - 1);
+  const int delay = i < frame_delays_.size() ? frame_delays_[i] : kDefaultDelay;
+  return std::max(kShortestTimerMs, static_cast<uint32_t>(std::max(0, delay)) * 10);
+}
+
+void UiPicture::Release() {
+  image_.reset();
+  image_bytes_.clear();
+  frame_delays_.clear();
+}
+
+ControlHandle UiPicture::CreatePicture(uintptr_t parent, float left, float top, float width,
+                                       float height, std::span<const uint8_t> bytes, int animate,
+                                       gfx::Argb background, int fix_zero_delays, int sizing_mode,
+                                       RectI nine_grid, uint32_t frame_style, int visible) {
+  if (ControlHandle made = Handle()) return made;
+  // Not created yet, the picture is nobody else's: its fields are set here, before the base's
+  // Create carries the rest over to the host's thread.
+  image_bytes_.assign(bytes.begin(), bytes.end());
+  TakeImage(Decode(image_bytes_));
+  animate_ = animate;
+  frame_style_ = frame_style;
+  sizing_mode_ = sizing_mode;
+  background_ = background;
+  if (frame_delays_.empty() && image_) frame_delays_ = {kDefaultDelay};
+  fix_zero_delays_ = fix_zero_delays;
+  FixZeroDelays();
+  nine_grid_ = nine_grid;
+  image_transition_style_ = -1;
+  return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+}
+
+ControlHandle UiPicture::CreateIconPicture(uintptr_t parent, float left, float top, float width,
+                                           float height, const gfx::Icon& icon,
+                                           gfx::Argb background, int sizing_mode,
+                                           uint32_t frame_style, int visible) {
+  if (ControlHandle made = Handle()) return made;
+  image_bytes_.clear();
+  TakeImage(gfx::Image::Single(icon.ToBitmap()));
+  animate_ = 0;
+  frame_delays_ = {kDefaultDelay};
+  frame_style_ = frame_style;
+  sizing_mode_ = sizing_mode;
+  background_ = background;
+  fix_zero_delays_ = 0;
+  nine_grid_ = {};
+  image_transition_style_ = -1;
+  return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+}
+
+int UiPicture::Animate(std::optional<int> flag) {
+  return OnHostThread([&] {
+    if (flag) {
+      current_frame_ = frame_count_ > 0 ? 1 : 0;
+      animate_ = *flag;
+      Repaint();
+    }
+    return animate_;
+  });
+}
+
+std::vector<uint8_t> UiPicture::SetImage(std::optional<std::span<const uint8_t>> bytes,
+                                         std::optional<int> style, int frames, int interval,
+                                         bool repaint) {
+  return OnHostThread([&] {
+    if (bytes) {
+      std::vector<uint8_t> copy(bytes->begin(), bytes->end());  // they may be the picture's own
+      image_transition_style_ = style.value_or(-1);
+      TransitionStyle(image_transition_style_);
+      Release();
+      image_bytes_ = std::move(copy);
+      TakeImage(Decode(image_bytes_));
+      FixZeroDelays();
+      if (repaint) {
+        if (style) Transition(frames, interval);
+        Repaint();
+      }
+    }
+    return image_bytes_;
+  });
+}
+
+gfx::Argb UiPicture::BackgroundColor(std::optional<gfx::Argb> color) {
+  return OnHostThread([&] {
+    if (color) {
+      background_ = *color;
+      Repaint();
+    }
+    return background_;
+  });
+}
+
+void UiPicture::DrawSized(gfx::Graphics& g, const RectF& area) {
+  const gfx::Bitmap& frame = image_->Frame();
+  switch (sizing_mode_) {
+    case kNatural:
+      DrawImageAt(g, frame, {0, 0, area.width, area.height}, false);
+      return;
+    case kStretch:
+      g.DrawImage(frame, area);
+      return;
+    case kCentre:
+      DrawImageAt(g, frame, area, true);
+      return;
+    case kNineGrid:
+      if (nine_grid_.right <= nine_grid_.left || nine_grid_.bottom <= nine_grid_.top) {
+        DrawImageAt(g, frame, {0, 0, area.width, area.height}, false);
+      } else {
+        DrawNineGrid(g, frame, area, FromSystemRect(nine_grid_));
+      }
+      return;
+    default:  // no image
+      return;
+  }
+}
+
+void UiPicture::DoPaint() {
+  if (CurrentDisabled()) {
+    if (current_frame_ < INT_MAX) ++current_frame_;
+    return;
+  }
+  const auto restart = [&] {
+    if (current_frame_ != 0 && (current_frame_ > frame_count_ || !animate_)) current_frame_ = 1;
+  };
+  restart();
+  PaintContext pc;
+  if (!BeginPaint(pc)) return;
+  gfx::Graphics& g = *pc.graphics;
+  if (background_ != 0) FillPaintRect(pc, background_);
+  if (image_) {
+    if (frame_count_ > 1) image_->SelectFrame(current_frame_ - 1);
+    DrawSized(g, pc.paint_rect);
+  }
+  if (frame_style_ != 0) DrawFrame(g, pc.paint_rect, frame_style_);
+  if (pc.host->FocusFrameControl() == Handle()) DrawFrame(g, pc.paint_rect, 4);
+  EndPaint(pc);
+  if (frame_count_ < 2) {
+    if (current_frame_ < INT_MAX) ++current_frame_;
+    return;
+  }
+  // The frame now drawn stays for the delay of the one that follows it.
+  const ws::Hwnd window = HostWindow();
+  ws::KillTimer(window, Handle());
+  ++current_frame_;
+  restart();
+  ws::SetTimer(window, Handle(), DelayMs(current_frame_));
+}
+
+void UiPicture::Paint() {
+  OnHostThread([&] { DoPaint(); });
+}
+
+std::optional<ws::LResult> UiPicture::HandleEvent(uint32_t code, ws::WParam, ws::LParam) {
+  switch (code) {
+    case ev::kDestroyed:
+      ws::KillTimer(HostWindow(), Handle());
+      current_frame_ = frame_count_ = animate_ = fix_zero_delays_ = 0;
+      Release();
+      return -1;
+    case ev::kRedraw:
+    case ev::kShown:
+      DoPaint();
+      return -1;
+    case ev::kTimer:
+      // Frames wait while a new image comes in.
+      if (image_transition_style_ != -1) return -1;
+      if (!animate_ || frame_count_ == 0) {
+        ws::KillTimer(HostWindow(), Handle());
+      } else {
+        DoPaint();
+      }
+      return -1;
+    case ev::kTransitionFinished:
+      Transition(0);
+      image_transition_style_ = -1;
+      return -1;
+    default:
+      return -1;
+  }
+}
+
+int UiPicture::CurrentFrame() {
+  return OnHostThread([&] { return current_frame_; });
+}
+
+int UiPicture::FrameCount() {
+  return OnHostThread([&] { return frame_count_; });
+}
+
+std::vector<int> UiPicture::FrameDelays() {
+  return OnHostThread([&] { return frame_delays_; });
+}
+
+}  // namespace lw
