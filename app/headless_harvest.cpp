@@ -12,7 +12,7 @@
 
 #include "app/harvester.h"
 #include "app/headless_view.h"
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"
 #include "web/web_fetch.h"
 

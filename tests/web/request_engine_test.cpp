@@ -1,7 +1,7 @@
 // The request engine on the wire: what a loopback server receives and what comes back.
 #include <gtest/gtest.h>
 
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"
 
 namespace lw {

@@ -8,7 +8,7 @@
 #include "base/codepage.h"
 #include "base/wait.h"
 #include "tests/support/test_support.h"
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"
 
 namespace lw {

@@ -1,4 +1,4 @@
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 
 #include <httplib.h>
 

@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/suggest_server/suggestion_graph.h"
+#include "suggest/suggestion_graph.h"
 
 namespace httplib {
 class Server;
