@@ -29,15 +29,15 @@ struct CompileContextDeleter {
 
 std::string ReplacePlaceholder(std::string_view pattern) {
   std::string out;
-  int from = 1;
+  size_t from = 1;
   while (true) {
-    int at = FindText(pattern, QuotePlaceholder(), from);
+    size_t at = FindText(pattern, QuotePlaceholder(), from);
     if (at == 0) break;
-    out.append(pattern.substr(static_cast<size_t>(from - 1), static_cast<size_t>(at - from)));
+    out.append(pattern.substr(from - 1, at - from));
     out += '"';
-    from = at + static_cast<int>(QuotePlaceholder().size());
+    from = at + QuotePlaceholder().size();
   }
-  out.append(pattern.substr(static_cast<size_t>(from - 1)));
+  out.append(pattern.substr(from - 1));
   return out;
 }
 

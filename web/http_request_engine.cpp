@@ -26,7 +26,7 @@ std::string Trim(std::string_view s) {
 }
 
 bool Holds(std::string_view text, std::string_view what) {
-  return FindText(text, what, 1, true);
+  return FindText(text, what, 1, true) != 0;
 }
 
 // The process-wide pieces: libcurl's global state, the shared cookie store and the settings.
@@ -130,8 +130,8 @@ std::string UserAgentFor(std::string_view headers) {
 std::string CompleteHeaders(const RequestRecord& record) {
   std::string h = record.headers;
   if (!Holds(h, "Accept")) h += kDefaultAccept;
-  if (int at = FindText(h, "RefererNo")) {
-    h.erase(static_cast<size_t>(at - 1), 9);
+  if (size_t at = FindText(h, "RefererNo")) {
+    h.erase(at - 1, 9);
   } else if (!Holds(h, "Referer")) {
     h += "Referer: " + record.url + "\r\n";
   }

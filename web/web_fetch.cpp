@@ -36,7 +36,7 @@ std::string Trim(const std::string& s) {
 std::string Convert(std::string body, ReplyConversion conversion) {
   switch (conversion) {
     case ReplyConversion::kUtf8ToGbk:
-      return FromWide(ToWide(body, kCodePageUtf8), kCodePageGbk);
+      return ConvertCodePage(body, kCodePageUtf8, kCodePageGbk);
     case ReplyConversion::kBig5ToGbk: {
       std::string gbk = FromWideUntilUnmappable(ToWide(body, kCodePageBig5), kCodePageGbk);
       return FromWide(TraditionalToSimplified(ToWide(gbk, kCodePageGbk)), kCodePageGbk);
