@@ -12,25 +12,12 @@
 
 #include "app/harvester.h"
 #include "app/headless_view.h"
+#include "base/whole_file.h"
 #include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"
 #include "web/web_fetch.h"
 
 namespace lw {
-namespace {
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return !in.bad();
-}
-
-}  // namespace
 
 int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings) {
   std::string seeds;

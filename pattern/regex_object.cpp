@@ -27,6 +27,24 @@ struct CompileContextDeleter {
   void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
 };
 
+// Bounds on one match attempt: the steps the engine may take, and the memory its backtracking
+// may hold. An attempt that needs more gives up, and the search keeps what it found before:
+// whatever the pattern and the text, a search ends soon and stays small.
+constexpr uint32_t kMatchStepLimit = 1'000'000;
+constexpr uint32_t kMatchHeapLimitKib = 64 * 1024;
+
+pcre2_match_context* MatchLimits() {
+  static pcre2_match_context* const context = [] {
+    pcre2_match_context* c = pcre2_match_context_create(nullptr);
+    if (c) {
+      pcre2_set_match_limit(c, kMatchStepLimit);
+      pcre2_set_heap_limit(c, kMatchHeapLimitKib);
+    }
+    return c;
+  }();
+  return context;
+}
+
 std::string ReplacePlaceholder(std::string_view pattern) {
   std::string out;
   size_t from = 1;
@@ -146,7 +164,7 @@ bool RegexObject::Search(std::string_view pattern, std::string_view text, bool c
   size_t offset = 0;
   while (offset <= subject.size()) {
     int rc = pcre2_match(engine->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                         subject.size(), offset, 0, data.get(), nullptr);
+                         subject.size(), offset, 0, data.get(), MatchLimits());
     if (rc < 0) break;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
     Result::Match match;
