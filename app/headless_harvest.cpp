@@ -12,6 +12,7 @@
 
 #include "app/harvester.h"
 #include "app/headless_view.h"
+#include "app/seed_text.h"
 #include "base/whole_file.h"
 #include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"

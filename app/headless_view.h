@@ -40,8 +40,4 @@ class HeadlessView : public HarvestView {
   bool start_disabled_ = false;
 };
 
-// A seeds file's text (UTF-8, LF or CR LF line ends) as the keyword edit box would hold it:
-// GBK with CR LF line ends. A leading byte-order mark is dropped.
-std::string SeedFileToKeywordText(std::string_view utf8);
-
 }  // namespace lw

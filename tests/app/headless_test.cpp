@@ -11,8 +11,8 @@
 #include "app/suggestion_query.h"
 #include "base/codepage.h"
 #include "base/wait.h"
-#include "tests/support/test_support.h"
 #include "suggest/suggest_server.h"
+#include "tests/support/test_support.h"
 
 namespace lw {
 namespace {
@@ -30,15 +30,6 @@ Strings Lines(const std::string& text) {
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
-}
-
-TEST(SeedFile, LinesBecomeTheKeywordText) {
-  EXPECT_EQ(SeedFileToKeywordText("a\nb"), "a\r\nb");
-  EXPECT_EQ(SeedFileToKeywordText("a\r\nb\r\n"), "a\r\nb\r\n");
-  EXPECT_EQ(SeedFileToKeywordText("a\n\nb\n"), "a\r\n\r\nb\r\n");
-  EXPECT_EQ(SeedFileToKeywordText("\xEF\xBB\xBF连衣裙\n"), Utf8ToGbk("连衣裙\r\n"));
-  EXPECT_EQ(SeedFileToKeywordText(""), "");
-  EXPECT_EQ(SeedFileToKeywordText("\n"), "\r\n");
 }
 
 TEST(CommandLine, Errors) {
