@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "web/fetch_request.h"
+
 namespace lw {
 
-// The largest reply body a request keeps, by default, and the range a setting may choose.
-inline constexpr size_t kDefaultMaxReplyBytes = size_t{16} << 20;
+// The largest reply limit a setting may choose, in MiB (the default is kDefaultMaxReplyBytes).
 inline constexpr int kMaxReplyMbLimit = 512;
 
 struct AppSettings {
