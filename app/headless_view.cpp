@@ -44,4 +44,9 @@ std::string HeadlessView::Status() {
   return status_;
 }
 
+int HeadlessView::ListedRows() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(rows_.size());
+}
+
 }  // namespace lw

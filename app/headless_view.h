@@ -27,8 +27,9 @@ class HeadlessView : public HarvestView {
   void SetStatusText(const std::string& text) override;
   void SetStartDisabled(bool disabled) override { start_disabled_ = disabled; }
 
-  // The last status text (GBK).
+  // The last status text (GBK), and how many rows the list holds.
   std::string Status();
+  int ListedRows();
 
  private:
   std::mutex mutex_;

@@ -1,6 +1,9 @@
 #include "app/harvester.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <condition_variable>
@@ -382,7 +385,7 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
         std::this_thread::sleep_for(1ms);
       return Reply({"slow 1"});
     }
-    return std::string();
+    return word == "other" ? Reply({"other 1"}) : std::string();
   });
   view_.SetKeywordText("slow");
   Harvester harvester(view_, fetch.Function(), Settings());
@@ -391,9 +394,45 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
   view_.SetKeywordText("other");
   harvester.StartHarvest();
   harvester.WaitForWorker();
-  EXPECT_EQ(fetch.Requests(), (Strings{"slow", "other"}));
-  EXPECT_TRUE(view_.Rows().empty());
+  EXPECT_EQ(fetch.Requests(), (Strings{"slow", "other", "other 1"}));
+  // The first harvest's late reply reaches neither the list nor the file.
+  EXPECT_EQ(Column(2), Strings{"other 1"});
+  EXPECT_EQ(ReadFile(output_), "other 1\r\n");
   EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+}
+
+TEST_F(HarvesterTest, ABlockedOutputFileHoldsUpNeitherTheViewNorTheStop) {
+  // The output file is a FIFO nobody reads yet: opening it waits. The rows are listed all the
+  // same, the stop returns at once, and once a reader comes no line is written after the stop.
+  ASSERT_EQ(mkfifo(output_.c_str(), 0600), 0);
+  FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1", "q2"})}});
+  view_.SetKeywordText("q");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  ASSERT_TRUE(fetch.WaitForRequests(1));
+  std::this_thread::sleep_for(200ms);  // the worker is waiting at the file by now
+
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    harvester.StopHarvest();
+    stopped = true;
+  });
+  bool in_time = false;
+  for (int i = 0; i < 500 && !(in_time = stopped); ++i)
+    std::this_thread::sleep_for(10ms);
+  // A reader lets the worker go on (and a stop that waited for it end).
+  int reader = open(output_.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  stopper.join();
+  harvester.WaitForWorker();
+  char buffer[64];
+  ssize_t got = read(reader, buffer, sizeof buffer);
+  close(reader);
+
+  EXPECT_TRUE(in_time);
+  EXPECT_EQ(got, 0) << "a line was written after the stop";
+  EXPECT_EQ(Column(2), (Strings{"q1", "q2"}));
+  EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
 }
 
 TEST(HarvestTexts, StatusTextsAreGbk) {

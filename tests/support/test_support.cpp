@@ -133,6 +133,24 @@ int ChildProcess::Wait() {
   return exit_status_;
 }
 
+int ChildProcess::WaitFor(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return -1;
+  if (exit_status_ >= 0) return exit_status_;
+  bool ended = WaitUntilTrue(
+      [&] {
+        int status = 0;
+        pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done != pid_) return false;
+        exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      limit);
+  if (!ended) return -1;
+  if (pipes_->out_reader.joinable()) pipes_->out_reader.join();
+  if (pipes_->err_reader.joinable()) pipes_->err_reader.join();
+  return exit_status_;
+}
+
 std::string ChildProcess::Stdout() {
   std::lock_guard<std::mutex> lock(pipes_->mutex);
   return pipes_->out;

@@ -1,9 +1,11 @@
 // Helpers the tests share: a temporary folder, running a program, a test certificate.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lw::test {
@@ -38,6 +40,8 @@ class ChildProcess {
   void Signal(int signal);
   // Waits for the child to end and answers its exit status (128 + n when killed by signal n).
   int Wait();
+  // Waits at most `limit` for the child to end: its exit status, or -1 while it still runs.
+  int WaitFor(std::chrono::milliseconds limit);
   // What it wrote so far.
   std::string Stdout();
   std::string Stderr();
@@ -79,6 +83,18 @@ struct Certificate {
 
 // Makes a certificate and key in `dir` with the openssl command.
 Certificate MakeTestCertificate(const std::filesystem::path& dir);
+
+// Waits at most `limit`, looking every few milliseconds, until `condition` holds; whether it
+// did.
+template <typename Condition>
+bool WaitUntilTrue(Condition condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
