@@ -296,9 +296,9 @@ class RequestTransfer {
     while (running && !Abandoned() && !failed_) {
       if (curl_multi_perform(multi, &running) != CURLM_OK) break;
       if (!running || Abandoned()) break;
-      if (lock) lock.unlock();
+      if (abort_) lock.unlock();
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-      if (lock) lock.lock();
+      if (abort_) lock.lock();
     }
     if (abort_) abort_->multi_ = nullptr;
   }

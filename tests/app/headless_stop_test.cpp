@@ -21,6 +21,16 @@ bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Whether a thread of process `pid` waits in the kernel to open a FIFO.
+bool WaitsToOpenAFifo(int pid) {
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    if (Holds(test::ReadFile(task.path() / "wchan"), "wait_for_partner")) return true;
+  }
+  return false;
+}
+
 TEST_F(HeadlessTest, AnInterruptStopsARequestThatNeverAnswers) {
   SuggestServer server;
   ASSERT_TRUE(server.Start());
@@ -79,7 +89,9 @@ TEST_F(HeadlessTest, ASecondInterruptEndsAStopThatWaitsAtOnce) {
   test::WriteFile(seeds_, "连衣裙\n");
   ASSERT_EQ(mkfifo(output_.c_str(), 0600), 0);
   test::ChildProcess child(Command(server.Endpoint()));
-  ASSERT_TRUE(test::WaitUntilTrue([&] { return !child.Stdout().empty(); }, 10s));
+  ASSERT_TRUE(test::WaitUntilTrue([&] { return WaitsToOpenAFifo(child.pid()); }, 10s));
+  // The rows came before the lines.
+  EXPECT_TRUE(test::WaitUntilTrue([&] { return !child.Stdout().empty(); }, 10s));
   child.Signal(SIGINT);
   ASSERT_TRUE(test::WaitUntilTrue([&] { return Holds(child.Stderr(), "运行状态：任务停止"); }, 10s))
       << child.Stderr();
@@ -100,7 +112,7 @@ TEST_F(HeadlessTest, StoppingDuringAnHttpsRequestExitsCleanly) {
   test::WriteFile(seeds_, "手机壳\n");
   Strings command = Command(server.Endpoint());
   command.insert(command.end(), {"--ca-file", cert.cert.string()});
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 8; ++round) {
     server.ClearRequests();
     test::ChildProcess child(command);
     ASSERT_TRUE(test::WaitUntilTrue([&] { return !server.Requests().empty(); }, 20s));
