@@ -32,24 +32,42 @@ RecordedRequest ToRecord(const httplib::Request& req) {
 constexpr std::string_view kBig5Text = "\xC5\xE9\xC5\xE7\xBA\xF4\xB5\xB8";
 
 // A reply of `size` bytes that is mostly one long padding string, followed by a suggestion list
-// of one word for `query`: sent piece by piece, never held whole.
-void HugeReply(httplib::Response& res, const std::string& query, size_t size) {
+// that holds the query and the hot word (so it adds no new word): sent piece by piece, never
+// held whole, with its length announced or (chunked) not.
+void HugeReply(httplib::Response& res, const std::string& query, size_t size, bool chunked) {
   const std::string head = "{\"pad\":\"";
-  const std::string tail = "\",\"suggest_list\":[\"" + JsonEscape(query) + " 大码\"]}";
+  const std::string tail = "\",\"suggest_list\":[\"" + JsonEscape(query) + "\",\"" +
+                           std::string(SuggestionGraph::kHotWord) + "\"]}";
   const size_t total = std::max(size, head.size() + tail.size());
   const size_t padding_end = total - tail.size();
-  res.set_content_provider(
-      total, "application/json; charset=utf-8",
-      [head, tail, padding_end](size_t offset, size_t length, httplib::DataSink& sink) {
-        std::string piece(std::min<size_t>(length, 65536), 'x');
-        for (size_t i = 0; i < piece.size(); ++i) {
-          size_t at = offset + i;
-          if (at < head.size()) piece[i] = head[at];
-          if (at >= padding_end) piece[i] = tail[at - padding_end];
-        }
-        sink.write(piece.data(), piece.size());
+  auto piece = [head, tail, padding_end, total](size_t offset, size_t length) {
+    std::string bytes(std::min({length, total - offset, size_t{65536}}), 'x');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      size_t at = offset + i;
+      if (at < head.size()) bytes[i] = head[at];
+      if (at >= padding_end) bytes[i] = tail[at - padding_end];
+    }
+    return bytes;
+  };
+  const char* type = "application/json; charset=utf-8";
+  if (chunked) {
+    res.set_chunked_content_provider(type, [piece, total](size_t offset, httplib::DataSink& sink) {
+      if (offset >= total) {
+        sink.done();
         return true;
-      });
+      }
+      std::string bytes = piece(offset, total - offset);
+      sink.write(bytes.data(), bytes.size());
+      return true;
+    });
+  } else {
+    res.set_content_provider(total, type,
+                             [piece](size_t offset, size_t length, httplib::DataSink& sink) {
+                               std::string bytes = piece(offset, length);
+                               sink.write(bytes.data(), bytes.size());
+                               return true;
+                             });
+  }
 }
 
 }  // namespace
@@ -208,7 +226,9 @@ void SuggestServer::Route() {
             "{\"error_code\":54001,\"error_msg\":\"\",\"verify_auth_token\":\"Xc1Gk8bQ\"}", json);
         return;
       case SuggestFault::kHuge:
-        HugeReply(res, query, static_cast<size_t>(number) << 20);
+      case SuggestFault::kHugeChunked:
+        HugeReply(res, query, static_cast<size_t>(number) << 20,
+                  fault == SuggestFault::kHugeChunked);
         return;
       case SuggestFault::kNone:
         break;

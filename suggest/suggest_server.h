@@ -60,7 +60,8 @@ struct SuggestServerConfig {
 };
 
 // What "/search_suggest" does instead of answering. The fault's number (SetSuggestFault) is
-// the delay in milliseconds for kSlow, the status for kRefuse and the size in MiB for kHuge.
+// the delay in milliseconds for kSlow, the status for kRefuse and the size in MiB for kHuge and
+// kHugeChunked.
 enum class SuggestFault {
   kNone,
   kNeverAnswer,  // no answer until the server stops
@@ -69,6 +70,7 @@ enum class SuggestFault {
   kRefuse,       // a status such as 403 or 429 with an error page
   kCaptcha,      // 200 with the throttled client's body: error 54001 and a verify_auth_token
   kHuge,         // 200 with a body of that many MiB that ends in a suggestion list
+  kHugeChunked,  // the same in chunks, its length not announced
 };
 
 class SuggestServer {

@@ -340,9 +340,17 @@ class RequestTransfer {
         failed_ = true;
         return false;
       }
-      // Grown by doubling, but never past the limit.
+      // Grown in steps of the limit halved, quartered, ... so that the last step ends at the
+      // limit: the body never holds more than the limit, nor twice its size while it grows. A
+      // fresh string takes exactly the room asked for (reserving on the old one may double it).
       if (body_.size() + n > body_.capacity()) {
-        body_.reserve(std::min(limit, std::max(body_.size() + n, 2 * body_.capacity())));
+        size_t room = limit;
+        while (room / 2 >= body_.size() + n && room / 2 >= 2 * body_.capacity())
+          room /= 2;
+        std::string grown;
+        grown.reserve(room);
+        grown.append(body_);
+        body_.swap(grown);
       }
       body_.append(data, n);
       return true;
