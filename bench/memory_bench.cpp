@@ -2,8 +2,6 @@
 // against the loopback suggestion service: with ordinary replies, and with one reply of 50 MB,
 // once under the default reply limit (16 MiB) and once under a limit that lets it in whole.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,9 +14,8 @@
 
 #include "app/links.h"
 #include "suggest/suggest_server.h"
+#include "tests/support/test_support.h"
 #include "web/fetch_request.h"
-
-extern char** environ;
 
 namespace lw {
 namespace {
@@ -45,19 +42,9 @@ double PeakMiB(const std::string& endpoint, int limit_mb) {
                                    endpoint,
                                    "--output",
                                    output.string()};
-  std::vector<char*> args;
-  for (auto& a : argv)
-    args.push_back(a.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int pid = test::StartQuietly(argv);
   double peak = -1;
-  if (rc == 0) {
+  if (pid > 0) {
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -88,9 +75,9 @@ void BM_PeakWithSmallReplies(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakWithSmallReplies)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One reply of the given size in MB (its length announced, or chunked without one); the reply
-// limit in MiB (0: the default). Every reply of the harvest is that large: the seed's, and that
-// of the one word it accepts... none, since the reply only repeats the query.
+// One reply of the given size in MB (its length announced, or chunked without one), under a
+// reply limit in MiB (0: the default). The reply adds no word, so the harvest makes just this
+// one request.
 void BM_PeakWithOneHugeReply(benchmark::State& state) {
   const int reply_mb = static_cast<int>(state.range(0));
   const bool chunked = state.range(1) != 0;

@@ -226,7 +226,7 @@ XServer::~XServer() {
   }
 }
 
-bool XServer::StartClient(const std::vector<std::string>& argv) {
+int StartQuietly(const std::vector<std::string>& argv) {
   std::vector<std::string> copies = argv;
   std::vector<char*> args;
   for (auto& a : copies)
@@ -239,7 +239,12 @@ bool XServer::StartClient(const std::vector<std::string>& argv) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  return rc == 0 ? pid : -1;
+}
+
+bool XServer::StartClient(const std::vector<std::string>& argv) {
+  int pid = StartQuietly(argv);
+  if (pid < 0) return false;
   clients_.push_back(pid);
   return true;
 }

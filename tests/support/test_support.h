@@ -28,6 +28,10 @@ class TempDir {
 // `output` when given. Answers the exit status, or -1 when it could not run.
 int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
 
+// Starts `argv` (searched on PATH, no shell) in the background with its output and errors
+// thrown away. Answers its process id, or -1 when it could not start; the caller reaps it.
+int StartQuietly(const std::vector<std::string>& argv);
+
 // A program started in the background, its standard output and error collected.
 class ChildProcess {
  public:
