@@ -191,6 +191,8 @@ void Harvester::RunHarvest(Run& run) {
       const std::vector<std::string> characters = SplitIntoCharacters(normalised);
       std::vector<std::string> accepted;
       for (const std::string& s : suggestions) {
+        // A reply may hold millions of strings: a stop must not wait for all of them.
+        if (stop.stop_requested()) return;
         if (ContainsAllCharacters(tester, characters, s) && seen.Insert(s)) accepted.push_back(s);
       }
       if (!Act(run, [&] {

@@ -333,6 +333,26 @@ TEST_F(HarvesterTest, StopDuringARequestEndsTheHarvestAtOnce) {
   EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
+TEST_F(HarvesterTest, StopWhileTestingAHugeReplyEndsTheHarvestAtOnce) {
+  // A reply of two million strings, each tested against a seed of 32 characters: a minute or so
+  // of work that a stop must cut short.
+  std::string huge = "[";
+  for (int i = 0; i < 2'000'000; ++i)
+    huge += "\"x\",";
+  FakeFetch fetch({});
+  fetch.SetHook([&](const std::string&, std::stop_token) { return huge; });
+  view_.SetKeywordText("abcdefghijklmnopqrstuvwxyz012345");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  ASSERT_TRUE(fetch.WaitForRequests(1));
+  std::this_thread::sleep_for(1s);  // the reply is parsed and being tested by now
+  auto start = Clock::now();
+  harvester.StopHarvest();
+  harvester.WaitForWorker();
+  EXPECT_LT(Clock::now() - start, 15s);
+  EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
+}
+
 TEST_F(HarvesterTest, StopDuringThePauseSendsNoFurtherRequest) {
   FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1", "q2", "q3"})}});
   view_.SetKeywordText("q");

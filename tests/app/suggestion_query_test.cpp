@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "base/codepage.h"
@@ -85,6 +86,18 @@ TEST(SuggestionQuery, TextAfterLastFindsAMarkerBeyondTwoGibibytes) {
   std::memcpy(text + size - 8, "[\"a\",\"b\"", 8);
   EXPECT_EQ(TextAfterLast(std::string_view(text, size), "[", false), "\"a\",\"b\"");
   munmap(pages, size);
+}
+
+TEST(SuggestionQuery, AReplyOfManyStringsIsParsedInOneWalk) {
+  // 1 MiB of short quoted strings (262 144 of them): a parser that walked the rest of the
+  // reply again for each string would take minutes.
+  std::string reply = "[";
+  while (reply.size() < (1u << 20))
+    reply += "\"a\",";
+  RegexObject parser;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ParseSuggestions(reply, parser).size(), 262144u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST(SuggestionQuery, ParseSuggestionsTakesQuotedStringsAfterTheLastBracket) {
