@@ -39,7 +39,11 @@ class RequestThreads {
     Entry& entry = entries_.emplace_back();
     try {
       entry.thread = std::thread([this, &entry, body = std::move(body)] {
-        body();
+        try {
+          body();
+        } catch (...) {
+          // Out of memory inside the request: no reply comes, and the fetch ends by its time-out.
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         entry.ended = true;
         ended_.notify_all();
