@@ -124,6 +124,7 @@ class FakeFetch {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(word);
         urls_.push_back(request.url);
+        ordinal_ = requests_.size();
       }
       cv_.notify_all();
       if (hook_) return hook_(word, stop);
@@ -131,6 +132,8 @@ class FakeFetch {
       return it == replies_.end() ? std::string() : it->second;
     };
   }
+  // Which request (1 for the first) the calling hook is answering.
+  static size_t Ordinal() { return ordinal_; }
   // Replaces the scripted replies by a routine of the test's own.
   void SetHook(std::function<std::string(const std::string&, std::stop_token)> hook) {
     hook_ = std::move(hook);
@@ -150,6 +153,7 @@ class FakeFetch {
   }
 
  private:
+  static thread_local size_t ordinal_;
   std::map<std::string, std::string> replies_;
   std::function<std::string(const std::string&, std::stop_token)> hook_;
   std::mutex mutex_;
@@ -157,6 +161,8 @@ class FakeFetch {
   Strings requests_;
   Strings urls_;
 };
+
+thread_local size_t FakeFetch::ordinal_ = 0;
 
 // A reply as the endpoint sends it (after the fetch's conversion to GBK).
 std::string Reply(const Strings& words) {
@@ -371,11 +377,10 @@ TEST_F(HarvesterTest, StopDuringThePauseSendsNoFurtherRequest) {
 
 TEST_F(HarvesterTest, AStoppedWorkerCannotTouchTheNextHarvest) {
   FakeFetch fetch({});
-  std::atomic<int> calls{0};
   // The first request ends only some time after its stop and then still answers words; the
   // harvest started after the stop must not see any of them.
   fetch.SetHook([&](const std::string& word, std::stop_token stop) {
-    if (calls++ == 0) {
+    if (FakeFetch::Ordinal() == 1) {
       while (!stop.stop_requested())
         std::this_thread::sleep_for(1ms);
       std::this_thread::sleep_for(300ms);
