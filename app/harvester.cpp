@@ -195,6 +195,8 @@ void Harvester::RunHarvest(Run& run) {
         if (stop.stop_requested()) return;
         if (ContainsAllCharacters(tester, characters, s) && seen.Insert(s)) accepted.push_back(s);
       }
+      // The lines first, then the rows: a word on the list is always in the file too.
+      if (!WriteLines(run, accepted)) return;
       if (!Act(run, [&] {
             for (const std::string& s : accepted) {
               int row = view_.InsertRow();
@@ -205,7 +207,6 @@ void Harvester::RunHarvest(Run& run) {
           })) {
         return;
       }
-      if (!WriteLines(run, accepted)) return;
       if (!PauseWithEvents(kPauseAfterRequestMs, 0, stop)) return;
     }
   }

@@ -32,11 +32,12 @@ struct PendingRequest {
 // threads are joined when the next one starts or when the process waits for them.
 class RequestThreads {
  public:
-  // Starts `body` on a thread of its own; false when no thread can be made.
-  bool Start(std::function<void()> body) {
+  // Starts `body` on a thread of its own and answers its number; 0 when no thread can be made.
+  long long Start(std::function<void()> body) {
     std::lock_guard<std::mutex> lock(mutex_);
     JoinEnded();
     Entry& entry = entries_.emplace_back();
+    entry.number = started_ + 1;
     try {
       entry.thread = std::thread([this, &entry, body = std::move(body)] {
         try {
@@ -50,10 +51,20 @@ class RequestThreads {
       });
     } catch (const std::system_error&) {
       entries_.pop_back();
-      return false;
+      return 0;
     }
-    ++started_;
-    return true;
+    return ++started_;
+  }
+
+  // Waits for thread `number`, whose work is done, to end, and joins it.
+  void Join(long long number) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto entry = std::find_if(entries_.begin(), entries_.end(),
+                              [&](const Entry& e) { return e.number == number; });
+    if (entry == entries_.end()) return;  // joined already
+    ended_.wait(lock, [&] { return entry->ended; });
+    entry->thread.join();
+    entries_.erase(entry);
   }
 
   int Live() {
@@ -79,6 +90,7 @@ class RequestThreads {
  private:
   struct Entry {
     std::thread thread;
+    long long number = 0;
     bool ended = false;
   };
   // A thread marked ended has nothing left to do but to exit: joining it takes a moment.
@@ -168,7 +180,7 @@ std::string WebFetch(const FetchRequest& request, std::stop_token stop, std::str
   const auto timeout =
       std::chrono::milliseconds(1000LL * request.timeout_seconds.value_or(kDefaultTimeoutSeconds));
   const auto start = Clock::now();
-  bool started = Threads().Start([pending]() mutable {
+  const long long thread = Threads().Start([pending]() mutable {
     PerformRequest(pending->record, &pending->abort);
     {
       std::lock_guard<std::mutex> lock(pending->mutex);
@@ -178,7 +190,7 @@ std::string WebFetch(const FetchRequest& request, std::stop_token stop, std::str
     pending.reset();  // the last owner frees the request here
   });
   // No thread for the request: it can only end as a time-out.
-  if (!started) return TimeoutMessage();
+  if (thread == 0) return TimeoutMessage();
 
   std::unique_lock<std::mutex> lock(pending->mutex);
   pending->done_cv.wait_until(lock, stop, start + timeout, [&] { return pending->done; });
@@ -194,6 +206,8 @@ std::string WebFetch(const FetchRequest& request, std::stop_token stop, std::str
     return {};
   }
   lock.unlock();
+  // The request's thread has nothing left to do: it is joined at once, not left for later.
+  Threads().Join(thread);
   if (reply_headers) *reply_headers = record.reply_headers;
   if (reply_cookies) *reply_cookies = record.reply_cookies;
   return Convert(std::move(record.reply_body), request.conversion);

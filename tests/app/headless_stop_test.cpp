@@ -90,8 +90,6 @@ TEST_F(HeadlessTest, ASecondInterruptEndsAStopThatWaitsAtOnce) {
   ASSERT_EQ(mkfifo(output_.c_str(), 0600), 0);
   test::ChildProcess child(Command(server.Endpoint()));
   ASSERT_TRUE(test::WaitUntilTrue([&] { return WaitsToOpenAFifo(child.pid()); }, 10s));
-  // The rows came before the lines.
-  EXPECT_TRUE(test::WaitUntilTrue([&] { return !child.Stdout().empty(); }, 10s));
   child.Signal(SIGINT);
   ASSERT_TRUE(test::WaitUntilTrue([&] { return Holds(child.Stderr(), "运行状态：任务停止"); }, 10s))
       << child.Stderr();
@@ -99,6 +97,7 @@ TEST_F(HeadlessTest, ASecondInterruptEndsAStopThatWaitsAtOnce) {
   child.Signal(SIGINT);
   EXPECT_EQ(child.WaitFor(10s), 130);
   EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(child.Stdout(), "");  // no row is listed before its line is written
 }
 
 TEST_F(HeadlessTest, StoppingDuringAnHttpsRequestExitsCleanly) {

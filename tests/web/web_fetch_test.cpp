@@ -23,11 +23,9 @@ FetchRequest Request(const std::string& url, ReplyConversion conversion = ReplyC
   return r;
 }
 
-// Waits (at most 10 s) until every request thread has ended.
+// Waits (at most 10 s) until every request thread has ended, and joins them.
 bool RequestThreadsEnd() {
-  for (int i = 0; i < 1000 && LiveRequestThreads() != 0; ++i)
-    std::this_thread::sleep_for(10ms);
-  return LiveRequestThreads() == 0;
+  return WaitForRequestThreads(10s);
 }
 
 class WebFetchTest : public ::testing::Test {
