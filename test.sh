@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once plainly, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests once more with ThreadSanitizer.
+# UndefinedBehaviorSanitizer, and the threaded tests once more with ThreadSanitizer; then each
+# fuzz target of tests/fuzz (clang, libFuzzer) for a short, fixed number of inputs.
 # Each configuration keeps its own build folder, so a second run only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +16,8 @@ configure() {  # folder, extra cmake arguments...
 configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE=address,undefined -DLW_BUILD_BENCH=OFF
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_SANITIZE=thread -DLW_BUILD_BENCH=OFF
+configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DLW_FUZZ=ON -DLW_BUILD_TESTS=OFF -DLW_BUILD_BENCH=OFF
 
 status=0
 run() {  # title, folder, ctest arguments...
@@ -32,6 +35,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/t
 run "plain build" build/release
 run "AddressSanitizer + UndefinedBehaviorSanitizer" build/asan
 run "ThreadSanitizer (threaded tests)" build/tsan -L threaded
+run "libFuzzer targets (a short run each)" build/fuzz
 
 if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== some tests FAILED"; fi
 exit $status

@@ -11,8 +11,9 @@ std::string UsageText() {
          "\n"
          "Harvests long-tail keywords: every line of FILE (UTF-8) is a seed. Each accepted word\n"
          "is printed as ID<TAB>word and appended to the output file (GBK, default 长尾词.txt);\n"
-         "status texts go to standard error. Ctrl+C stops the harvest.\n"
-         "  --endpoint URL   suggestion service: scheme, host and optional port\n"
+         "status texts go to standard error, and a summary line at the end. Ctrl+C stops the\n"
+         "harvest (exit status 130); a second Ctrl+C while it stops ends the program at once.\n"
+         "  --endpoint URL   suggestion service: scheme, host, optional port and path prefix\n"
          "  --ca-file PEM    certificates to trust for HTTPS besides the system's\n"
          "  --settings FILE  a settings file of key = value lines\n"
          "  --demo           harvest offline against a suggestion service on loopback\n";

@@ -1,6 +1,6 @@
 #include "app/harvester.h"
 
-#include <atomic>
+#include <condition_variable>
 
 #include "app/containment.h"
 #include "app/output_file.h"
@@ -20,7 +20,26 @@ constexpr int kPauseAfterRequestMs = 200;
 
 struct Harvester::Run {
   std::stop_source stop;
-  std::atomic<bool> finished{false};
+  std::mutex mutex;  // guards finished
+  std::condition_variable_any finished_cv;
+  bool finished = false;
+
+  bool Finished() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return finished;
+  }
+  void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      finished = true;
+    }
+    finished_cv.notify_all();
+  }
+  // Waits until the worker has finished or `stop` is requested; whether it finished.
+  bool WaitFinished(std::stop_token stop) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return finished_cv.wait(lock, stop, [&] { return finished; });
+  }
 };
 
 struct Harvester::Worker {
@@ -68,7 +87,7 @@ void Harvester::StartHarvest() {
   // Workers that have ended are joined here; a stopped one that has not ended yet stays until
   // it has (it no longer touches anything).
   std::erase_if(workers_, [](Worker& w) {
-    if (!w.run->finished) return false;
+    if (!w.run->Finished()) return false;
     w.thread.join();
     return true;
   });
@@ -76,8 +95,7 @@ void Harvester::StartHarvest() {
   worker.run = run;
   worker.thread = std::jthread([this, run] {
     RunHarvest(*run);
-    run->finished = true;
-    run->finished.notify_all();
+    run->Finish();
   });
   workers_.push_back(std::move(worker));
 }
@@ -96,12 +114,27 @@ void Harvester::StopHarvest() {
 }
 
 void Harvester::WaitForWorker() {
+  WaitForWorker(std::stop_token());
+}
+
+bool Harvester::WaitForWorker(std::stop_token stop) {
   std::shared_ptr<Run> run;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!workers_.empty()) run = workers_.back().run;
   }
-  if (run) run->finished.wait(false);
+  return !run || run->WaitFinished(stop);
+}
+
+bool Harvester::WriteLines(Run& run, const std::vector<std::string>& words) {
+  std::stop_token stop = run.stop.get_token();
+  for (const std::string& word : words) {
+    std::lock_guard<std::mutex> lock(output_mutex_);
+    if (stop.stop_requested()) return false;
+    // A file that cannot be written gets no line, and the harvest goes on.
+    AppendLine(settings_.output_file, word, stop);
+  }
+  return !stop.stop_requested();
 }
 
 bool Harvester::Act(Run& run, const std::function<void()>& action) {
@@ -147,7 +180,9 @@ void Harvester::RunHarvest(Run& run) {
       const std::string word = seen.At(cursor);
 
       if (stop.stop_requested()) return;
-      std::string reply = fetch_(SuggestionRequest(word, settings_.endpoint), stop);
+      FetchRequest request = SuggestionRequest(word, settings_.endpoint);
+      request.max_reply_bytes = settings_.max_reply_bytes;
+      std::string reply = fetch_(request, stop);
       if (stop.stop_requested()) return;
       reply.resize(std::min(reply.size(), reply.find('\0')));
 
@@ -156,14 +191,17 @@ void Harvester::RunHarvest(Run& run) {
       const std::vector<std::string> characters = SplitIntoCharacters(normalised);
       std::vector<std::string> accepted;
       for (const std::string& s : suggestions) {
+        // A reply may hold millions of strings: a stop must not wait for all of them.
+        if (stop.stop_requested()) return;
         if (ContainsAllCharacters(tester, characters, s) && seen.Insert(s)) accepted.push_back(s);
       }
+      // The lines first, then the rows: a word on the list is always in the file too.
+      if (!WriteLines(run, accepted)) return;
       if (!Act(run, [&] {
             for (const std::string& s : accepted) {
               int row = view_.InsertRow();
               view_.SetCellText(row, 1, std::to_string(view_.RowCount()));
               view_.SetCellText(row, 2, s);
-              AppendLine(settings_.output_file, s);
             }
             view_.EnsureVisible(view_.RowCount());
           })) {

@@ -27,8 +27,9 @@ inline const std::string kStatusStopped = Utf8ToGbk("运行状态：任务停止
 using SuggestionFetch = std::function<std::string(const FetchRequest&, std::stop_token)>;
 
 struct HarvestSettings {
-  std::string endpoint;               // scheme, host and optional port
-  std::filesystem::path output_file;  // accepted words are appended here
+  std::string endpoint;                            // scheme, host, optional port and path prefix
+  std::filesystem::path output_file;               // accepted words are appended here
+  size_t max_reply_bytes = kDefaultMaxReplyBytes;  // a larger reply is a failed request
 };
 
 // "运行状态：正在采集第【n】个关键词【seed】，请稍后......" (GBK) for seed number n.
@@ -50,8 +51,10 @@ class Harvester {
   // Once it has returned, that harvest changes nothing any more and sends no request.
   void StopHarvest();
 
-  // Waits until the current worker thread has ended (for front ends without a window).
+  // Waits until the current worker thread has ended (for front ends without a window). With
+  // `stop`, waits until then or until `stop` is requested, and answers whether the worker ended.
   void WaitForWorker();
+  bool WaitForWorker(std::stop_token stop);
 
  private:
   struct Run;
@@ -59,9 +62,16 @@ class Harvester {
   // Runs `action` through the view unless the run has been stopped; false when stopped.
   bool Act(Run& run, const std::function<void()>& action);
 
+  // Appends the accepted words to the output file, on the worker: a slow or blocked file holds
+  // up neither the view nor the stop. Nothing is written once the run is stopped.
+  bool WriteLines(Run& run, const std::vector<std::string>& words);
+
   HarvestView& view_;
   SuggestionFetch fetch_;
   HarvestSettings settings_;
+  // Held while a line is written: the lines of a stopped worker that was still writing come
+  // before those of the next harvest, in the order of the rows.
+  std::mutex output_mutex_;
 
   struct Worker;
   std::mutex mutex_;             // guards workers_

@@ -1,38 +1,22 @@
 #include "app/headless_harvest.h"
 
-#include <signal.h>
-
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <thread>
 
+#include "app/harvest_tally.h"
 #include "app/harvester.h"
 #include "app/headless_view.h"
-#include "tools/suggest_server/suggest_server.h"
+#include "app/seed_text.h"
+#include "base/wait.h"
+#include "base/whole_file.h"
+#include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"
 #include "web/web_fetch.h"
 
 namespace lw {
-namespace {
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return !in.bad();
-}
-
-}  // namespace
-
-int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings) {
+int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
+                       StopSignals& signals) {
   std::string seeds;
   if (!ReadWholeFile(command.seeds_file, seeds)) {
     std::fprintf(stderr, "harvester: cannot read the seeds file %s\n%s", command.seeds_file.c_str(),
@@ -46,7 +30,7 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings) 
     return kExitUsage;
   }
 
-  HarvestSettings harvest{settings.endpoint, settings.output_file};
+  HarvestSettings harvest{settings.endpoint, settings.output_file, settings.max_reply_bytes};
   std::unique_ptr<SuggestServer> demo;
   if (command.demo) {
     demo = std::make_unique<SuggestServer>(SuggestServerConfig{});
@@ -60,34 +44,37 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings) 
   if (!settings.ca_file.empty()) SetExtraCaFile(settings.ca_file);
 
   HeadlessView view(keyword_text, stdout, stderr);
+  HarvestTally tally;
   Harvester harvester(
-      view, [](const FetchRequest& r, std::stop_token stop) { return WebFetch(r, stop); }, harvest);
+      view,
+      [&tally](const FetchRequest& request, std::stop_token stop) {
+        if (stop.stop_requested()) return std::string();
+        tally.CountSent();
+        std::string headers;
+        std::string reply = WebFetch(request, stop, &headers);
+        if (!stop.stop_requested()) tally.Count(ClassifyReply(reply, headers));
+        return reply;
+      },
+      harvest);
 
-  // SIGINT and SIGTERM press the stop button, from a thread that waits for them.
-  std::atomic<bool> done{false};
-  std::atomic<bool> stopped{false};
-  std::thread signals([&] {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    timespec tick{0, 50'000'000};
-    while (!done) {
-      if (sigtimedwait(&set, nullptr, &tick) > 0) {
-        stopped = true;
-        harvester.StopHarvest();
-        return;
-      }
-    }
-  });
-
-  harvester.StartHarvest();
-  harvester.WaitForWorker();
-  done = true;
-  signals.join();
+  // The stop signals act as the stop button, at any moment: one that came before the harvest
+  // could start means it never starts.
+  const auto start = Clock::now();
+  bool finished = false;
+  if (!signals.Stopped()) {
+    harvester.StartHarvest();
+    finished = harvester.WaitForWorker(signals.Token());
+  }
+  if (!finished) {
+    harvester.StopHarvest();
+    harvester.WaitForWorker();
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::fprintf(stderr, "%s\n", tally.SummaryLine(view.ListedRows(), seconds).c_str());
+  std::fflush(stderr);
   if (demo) demo->Stop();
   if (view.Status() == kStatusFinished) return kExitFinished;
-  return stopped ? kExitStopped : 1;
+  return signals.Stopped() ? kExitStopped : 1;
 }
 
 }  // namespace lw

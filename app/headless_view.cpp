@@ -1,7 +1,6 @@
 #include "app/headless_view.h"
 
 #include "base/codepage.h"
-#include "base/text_search.h"
 
 namespace lw {
 
@@ -45,16 +44,9 @@ std::string HeadlessView::Status() {
   return status_;
 }
 
-std::string SeedFileToKeywordText(std::string_view utf8) {
-  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
-  // Every line ends in CR LF but the last, which keeps the ending it had.
-  const auto lines = SplitLines(utf8);
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    text.append(lines[i]);
-    if (i + 1 < lines.size() || utf8.ends_with('\n')) text += "\r\n";
-  }
-  return Utf8ToGbk(text);
+int HeadlessView::ListedRows() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(rows_.size());
 }
 
 }  // namespace lw

@@ -27,8 +27,9 @@ class HeadlessView : public HarvestView {
   void SetStatusText(const std::string& text) override;
   void SetStartDisabled(bool disabled) override { start_disabled_ = disabled; }
 
-  // The last status text (GBK).
+  // The last status text (GBK), and how many rows the list holds.
   std::string Status();
+  int ListedRows();
 
  private:
   std::mutex mutex_;
@@ -39,9 +40,5 @@ class HeadlessView : public HarvestView {
   std::string status_;
   bool start_disabled_ = false;
 };
-
-// A seeds file's text (UTF-8, LF or CR LF line ends) as the keyword edit box would hold it:
-// GBK with CR LF line ends. A leading byte-order mark is dropped.
-std::string SeedFileToKeywordText(std::string_view utf8);
 
 }  // namespace lw

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lw {
 
@@ -19,8 +20,13 @@ std::string ResolveLinkAddress(std::string_view address_utf8,
 // Receives the UTF-8 address to open.
 using AddressOpener = std::function<void(const std::string&)>;
 
-// Starts xdg-open with the address as its one argument (no shell in between); the child is
-// reaped in the background. Nothing is reported whether it works or not.
+// Starts the program argv[0] (searched on PATH) with those arguments, without a shell, with no
+// signal blocked and every signal at its default disposition; it is reaped in the background.
+// False when it cannot be started.
+bool StartProgram(const std::vector<std::string>& argv);
+
+// Starts xdg-open with the address as its one argument (StartProgram). Nothing is reported
+// whether it works or not.
 void OpenWithDesktop(const std::string& address_utf8);
 
 // Opens a GBK address: resolved against the program folder and handed to `opener`. An empty

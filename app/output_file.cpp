@@ -8,11 +8,18 @@
 
 namespace lw {
 
-bool AppendLine(const std::filesystem::path& path, std::string_view word) {
+bool AppendLine(const std::filesystem::path& path, std::string_view word, std::stop_token stop) {
   std::string line(word);
   line += "\r\n";
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
+  if (stop.stop_requested()) {
+    ::close(fd);
+    return false;
+  }
   ssize_t written;
   do {
     written = ::write(fd, line.data(), line.size());

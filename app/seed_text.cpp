@@ -1,5 +1,6 @@
 #include "app/seed_text.h"
 
+#include "base/codepage.h"
 #include "base/text_search.h"
 
 namespace lw {
@@ -47,6 +48,18 @@ std::vector<std::string> SplitIntoCharacters(std::string_view text) {
     i += len;
   }
   return chars;
+}
+
+std::string SeedFileToKeywordText(std::string_view utf8) {
+  if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
+  // Every line ends in CR LF but the last, which keeps the ending it had.
+  const auto lines = SplitLines(utf8);
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    text.append(lines[i]);
+    if (i + 1 < lines.size() || utf8.ends_with('\n')) text += "\r\n";
+  }
+  return Utf8ToGbk(text);
 }
 
 }  // namespace lw

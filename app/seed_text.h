@@ -19,4 +19,8 @@ std::string NormaliseSeed(std::string_view seed);
 // two-byte character, any other byte is a character of its own.
 std::vector<std::string> SplitIntoCharacters(std::string_view text);
 
+// A seeds file's text (UTF-8, LF or CR LF line ends) as the keyword edit box would hold it:
+// GBK with CR LF line ends. A leading byte-order mark is dropped.
+std::string SeedFileToKeywordText(std::string_view utf8);
+
 }  // namespace lw

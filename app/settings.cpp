@@ -1,20 +1,43 @@
 #include "app/settings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/suggestion_query.h"
 #include "base/codepage.h"
+#include "base/text_search.h"
+#include "base/whole_file.h"
 
 namespace lw {
 namespace {
 
-std::string Trim(std::string s) {
+std::string Trim(std::string_view s) {
   const char* blanks = " \t\r\n";
   size_t a = s.find_first_not_of(blanks);
-  if (a == std::string::npos) return {};
+  if (a == std::string_view::npos) return {};
   size_t b = s.find_last_not_of(blanks);
-  return s.substr(a, b - a + 1);
+  return std::string(s.substr(a, b - a + 1));
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A host name or address: no separator of a URL's other parts, no blank or control character.
+bool IsHost(std::string_view host) {
+  if (host.empty()) return false;
+  for (char ch : host) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c >= 0x7F || std::string_view("/?#@[]\\").find(ch) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+// A path prefix: printable ASCII without blanks, query or fragment.
+bool IsPathPrefix(std::string_view path) {
+  for (char ch : path) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c >= 0x7F || ch == '?' || ch == '#' || ch == '\\') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -33,48 +56,44 @@ bool NormaliseEndpoint(std::string& endpoint, std::string* error) {
     if (error) *error = "the endpoint must begin with http:// or https://";
     return false;
   }
-  if (e.size() > scheme_end && e.back() == '/') e.pop_back();
-  std::string authority = e.substr(scheme_end);
-  size_t colon = authority.rfind(':');
-  std::string host = colon == std::string::npos ? authority : authority.substr(0, colon);
-  bool host_ok = !host.empty() && host.find_first_of("/?#@ ") == std::string::npos;
-  bool port_ok = true;
-  if (colon != std::string::npos) {
+  const size_t slash = e.find('/', scheme_end);
+  const std::string authority = e.substr(scheme_end, slash - scheme_end);
+  std::string path = slash == std::string::npos ? std::string() : e.substr(slash);
+  while (!path.empty() && path.back() == '/')
+    path.pop_back();
+  const size_t colon = authority.rfind(':');
+  bool ok = IsHost(authority.substr(0, colon)) && IsPathPrefix(path);
+  if (ok && colon != std::string::npos) {
     std::string port = authority.substr(colon + 1);
-    port_ok = !port.empty() && port.size() <= 5 &&
-              port.find_first_not_of("0123456789") == std::string::npos && std::stoi(port) > 0 &&
-              std::stoi(port) < 65536;
+    ok = AllDigits(port) && port.size() <= 5 && std::stoi(port) > 0 && std::stoi(port) < 65536;
   }
-  if (!host_ok || !port_ok) {
-    if (error) *error = "the endpoint must be a scheme, a host and an optional port: " + e;
+  if (!ok) {
+    if (error) {
+      *error = "the endpoint must be a scheme, a host, an optional port and an optional path: " + e;
+    }
     return false;
   }
-  endpoint = e;
+  endpoint = e.substr(0, scheme_end) + authority + path;
   return true;
 }
 
-bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings,
-                      std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read the settings file " + path.string();
-    return false;
-  }
+bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string* error,
+                       std::string_view source) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   AppSettings next = settings;
-  std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  for (std::string_view line : SplitLines(text)) {
     ++number;
-    std::string text = Trim(line);
-    if (text.empty() || text[0] == '#') continue;
+    std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
     auto fail = [&](const std::string& why) {
-      if (error) *error = path.string() + ":" + std::to_string(number) + ": " + why;
+      if (error) *error = std::string(source) + ":" + std::to_string(number) + ": " + why;
       return false;
     };
-    size_t eq = text.find('=');
+    size_t eq = trimmed.find('=');
     if (eq == std::string::npos) return fail("expected key = value");
-    std::string key = Trim(text.substr(0, eq));
-    std::string value = Trim(text.substr(eq + 1));
+    std::string key = Trim(std::string_view(trimmed).substr(0, eq));
+    std::string value = Trim(std::string_view(trimmed).substr(eq + 1));
     if (key == "endpoint") {
       std::string why;
       if (!NormaliseEndpoint(value, &why)) return fail(why);
@@ -84,6 +103,13 @@ bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings,
       next.output_file = std::filesystem::u8path(value);
     } else if (key == "ca_file") {
       next.ca_file = std::filesystem::u8path(value);
+    } else if (key == "max_reply_mb") {
+      if (!AllDigits(value) || value.size() > 3 || std::stoi(value) < 1 ||
+          std::stoi(value) > kMaxReplyMbLimit) {
+        return fail("max_reply_mb must be a whole number from 1 to " +
+                    std::to_string(kMaxReplyMbLimit));
+      }
+      next.max_reply_bytes = static_cast<size_t>(std::stoi(value)) << 20;
     } else if (key == "title") {
       next.title = Utf8ToGbk(value);
     } else if (key == "link_qq") {
@@ -98,6 +124,16 @@ bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings,
   }
   settings = std::move(next);
   return true;
+}
+
+bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings,
+                      std::string* error) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
+    if (error) *error = "cannot read the settings file " + path.string();
+    return false;
+  }
+  return ParseSettingsText(text, settings, error, path.string());
 }
 
 }  // namespace lw

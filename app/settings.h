@@ -2,18 +2,27 @@
 // "key = value" lines (UTF-8, "#" starts a comment) may change them.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "web/fetch_request.h"
 
 namespace lw {
 
+// The largest reply limit a setting may choose, in MiB (the default is kDefaultMaxReplyBytes).
+inline constexpr int kMaxReplyMbLimit = 512;
+
 struct AppSettings {
-  // Scheme, host and optional port of the suggestion endpoint.
+  // Scheme, host, optional port and optional path prefix of the suggestion endpoint.
   std::string endpoint;
   // The file accepted words are appended to; relative to the current folder.
   std::filesystem::path output_file;
   // Extra trusted certificates (PEM) for HTTPS; empty: the system's only.
   std::filesystem::path ca_file;
+  // A reply body larger than this is abandoned as a failed request.
+  size_t max_reply_bytes = kDefaultMaxReplyBytes;
   // Plain replacements of the stored hidden texts (GBK); empty: the stored one is used.
   std::string title;
   std::string link_qq;
@@ -23,13 +32,20 @@ struct AppSettings {
   AppSettings();
 };
 
-// Checks and normalises an endpoint: "http://" or "https://", a host, an optional ":port",
-// nothing after it but an optional "/". False, with `error` set, when it is not one.
+// Checks and normalises an endpoint: "http://" or "https://", a host, an optional ":port" and
+// an optional path prefix such as "/proxy/api" (no query, no fragment); a trailing "/" is
+// dropped. False, with `error` set, when it is not one.
 bool NormaliseEndpoint(std::string& endpoint, std::string* error);
 
-// Reads `path` into `settings`. Keys: endpoint, output_file, ca_file, title, link_qq,
-// link_wangwang, link_guide. False, with `error` saying which line is wrong, when the file
-// cannot be read or holds an unknown key or a bad value; `settings` is then unchanged.
+// Reads settings from the text of a settings file (UTF-8; a leading byte-order mark is
+// skipped). Keys: endpoint, output_file, ca_file, max_reply_mb (1 to 512), title, link_qq,
+// link_wangwang, link_guide. False, with `error` naming `source` and the wrong line, for an
+// unknown key or a bad value; `settings` is then unchanged.
+bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string* error,
+                       std::string_view source = "settings");
+
+// Reads the settings file at `path` into `settings`, as ParseSettingsText does. False, with
+// `error` set, when the file cannot be read or holds a wrong line; `settings` is then unchanged.
 bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings, std::string* error);
 
 }  // namespace lw

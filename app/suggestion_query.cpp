@@ -45,13 +45,13 @@ std::string UrlEncode(std::string_view text, bool keep_alnum, bool via_utf8) {
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
-  return FromWide(ToWide(gbk, kCodePageGbk), kCodePageUtf8);
+  return GbkToUtf8Text(gbk);
 }
 
 std::string TextAfterLast(std::string_view text, std::string_view marker, bool ignore_case) {
-  int at = FindLastText(text, marker, ignore_case);
+  size_t at = FindLastText(text, marker, ignore_case);
   if (at == 0) return {};
-  return std::string(text.substr(static_cast<size_t>(at - 1) + marker.size()));
+  return std::string(text.substr(at - 1 + marker.size()));
 }
 
 std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser) {

@@ -3,6 +3,9 @@
 // Every text the program keeps is a GBK byte string (code page 936). Texts handed to the
 // pattern engine, the drawing layer or the window system are UTF-16; texts on the wire are
 // UTF-8. Characters a target code page cannot hold become '?'.
+//
+// Every conversion works through a small buffer and sizes its result exactly: converting a text
+// never holds more than the text and its result, whatever their size.
 #pragma once
 
 #include <string>
@@ -25,15 +28,19 @@ std::string FromWide(std::u16string_view wide, int code_page = kCodePageGbk);
 // Like FromWide, but the result ends before the first character the code page cannot hold.
 std::string FromWideUntilUnmappable(std::u16string_view wide, int code_page = kCodePageGbk);
 
+// Decodes `text` (up to its first NUL) from one code page and encodes it into another: the
+// same result as FromWide(ToWide(text, from), to), without holding the UTF-16 form whole.
+std::string ConvertCodePage(std::string_view text, int from_code_page, int to_code_page);
+
 // Maps traditional Chinese characters to simplified ones; everything else is kept.
 std::u16string TraditionalToSimplified(std::u16string_view wide);
 
 // Shorthands for the conversions the program makes most.
 inline std::string Utf8ToGbk(std::string_view utf8) {
-  return FromWide(ToWide(utf8, kCodePageUtf8), kCodePageGbk);
+  return ConvertCodePage(utf8, kCodePageUtf8, kCodePageGbk);
 }
 inline std::string GbkToUtf8Text(std::string_view gbk) {
-  return FromWide(ToWide(gbk, kCodePageGbk), kCodePageUtf8);
+  return ConvertCodePage(gbk, kCodePageGbk, kCodePageUtf8);
 }
 
 }  // namespace lw

@@ -27,45 +27,63 @@ bool MatchesAt(std::string_view text, size_t p, std::string_view marker, bool ig
   return true;
 }
 
-}  // namespace
-
-int FindText(std::string_view text, std::string_view marker, int start, bool ignore_case) {
-  if (marker.empty()) return 0;
-  size_t i = start < 1 ? 0 : static_cast<size_t>(start - 1);
-  while (i < text.size()) {
-    if (MatchesAt(text, i, marker, ignore_case)) return static_cast<int>(i + 1);
-    i += CharLengthAt(text, i);
+// Calls `found` with the 0-based offset of every occurrence of `marker` from offset `i` on,
+// walking the text character by character, until `found` answers false. Only a character whose
+// first byte could start the marker is compared in full, so long texts are walked quickly.
+template <typename Found>
+void ForEachMatch(std::string_view text, std::string_view marker, size_t i, bool ignore_case,
+                  Found found) {
+  if (marker.empty()) return;
+  const auto first = static_cast<unsigned char>(marker[0]);
+  const unsigned char other = ignore_case ? (first >= 'a' && first <= 'z'   ? first - 32
+                                             : first >= 'A' && first <= 'Z' ? first + 32
+                                                                            : first)
+                                          : first;
+  const size_t n = text.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  while (i < n) {
+    const unsigned char c = bytes[i];
+    if ((c == first || c == other) && MatchesAt(text, i, marker, ignore_case) && !found(i)) return;
+    i += (c >= 0x80 && i + 1 < n) ? 2 : 1;
   }
-  return 0;
 }
 
-int FindLastText(std::string_view text, std::string_view marker, bool ignore_case) {
-  if (marker.empty()) return 0;
-  int last = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (MatchesAt(text, i, marker, ignore_case)) last = static_cast<int>(i + 1);
-    i += CharLengthAt(text, i);
-  }
+}  // namespace
+
+size_t FindText(std::string_view text, std::string_view marker, size_t start, bool ignore_case) {
+  size_t at = 0;
+  ForEachMatch(text, marker, start < 1 ? 0 : start - 1, ignore_case, [&](size_t i) {
+    at = i + 1;
+    return false;
+  });
+  return at;
+}
+
+size_t FindLastText(std::string_view text, std::string_view marker, bool ignore_case) {
+  size_t last = 0;
+  ForEachMatch(text, marker, 0, ignore_case, [&](size_t i) {
+    last = i + 1;
+    return true;
+  });
   return last;
 }
 
-std::string TextBefore(std::string_view text, std::string_view marker, int start,
+std::string TextBefore(std::string_view text, std::string_view marker, size_t start,
                        bool ignore_case) {
-  int at = FindText(text, marker, start, ignore_case);
+  size_t at = FindText(text, marker, start, ignore_case);
   if (at == 0) return {};
-  return std::string(text.substr(0, static_cast<size_t>(at - 1)));
+  return std::string(text.substr(0, at - 1));
 }
 
 std::string TextBetweenMarkers(std::string_view text, std::string_view start_marker,
-                               std::string_view end_marker, int start) {
+                               std::string_view end_marker, size_t start) {
   if (text.empty()) return {};
-  int a = FindText(text, start_marker, start);
+  size_t a = FindText(text, start_marker, start);
   if (a == 0) return {};
-  int from = a + static_cast<int>(start_marker.size());
-  int b = FindText(text, end_marker, from);
+  size_t from = a + start_marker.size();
+  size_t b = FindText(text, end_marker, from);
   if (b == 0) return {};
-  return std::string(text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(b - from)));
+  return std::string(text.substr(from - 1, b - from));
 }
 
 std::string AsciiLower(std::string_view text) {

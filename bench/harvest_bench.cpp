@@ -1,10 +1,12 @@
 // The per-word cost of the harvest's bookkeeping as a seed gathers more and more words: the
-// containment test of a suggestion and the seen set's insert and membership answer.
+// containment test of a suggestion and the seen set's insert and membership answer; and the
+// cost of parsing the densest reply a server can send.
 #include <benchmark/benchmark.h>
 
 #include "app/containment.h"
 #include "app/seed_text.h"
 #include "app/seen_set.h"
+#include "app/suggestion_query.h"
 #include "base/codepage.h"
 
 namespace lw {
@@ -95,6 +97,21 @@ void BM_ContainmentTest(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "passes" : "fails");
 }
 BENCHMARK(BM_ContainmentTest)->Arg(1)->Arg(0);
+
+// Parsing a reply of range(0) MiB made of short quoted strings only: the densest reply a server
+// can send within the reply limit, so the most suggestions one reply can give.
+void BM_ParseDenseReply(benchmark::State& state) {
+  std::string reply = "[";
+  while (reply.size() < (static_cast<size_t>(state.range(0)) << 20))
+    reply += "\"a\",";
+  RegexObject parser;
+  size_t found = 0;
+  for (auto _ : state)
+    found = ParseSuggestions(reply, parser).size();
+  state.counters["suggestions"] = static_cast<double>(found);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
+}
+BENCHMARK(BM_ParseDenseReply)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace lw

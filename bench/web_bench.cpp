@@ -8,7 +8,7 @@
 #include "app/headless_view.h"
 #include "base/codepage.h"
 #include "base/wait.h"
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 #include "web/web_fetch.h"
 
 namespace lw {

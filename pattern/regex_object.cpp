@@ -3,8 +3,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-#include <optional>
-
 #include "base/codepage.h"
 #include "base/text_search.h"
 
@@ -27,17 +25,35 @@ struct CompileContextDeleter {
   void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
 };
 
+// Bounds on one match attempt: the steps the engine may take, and the memory its backtracking
+// may hold. An attempt that needs more gives up, and the search keeps what it found before:
+// whatever the pattern and the text, a search ends soon and stays small.
+constexpr uint32_t kMatchStepLimit = 1'000'000;
+constexpr uint32_t kMatchHeapLimitKib = 64 * 1024;
+
+pcre2_match_context* MatchLimits() {
+  static pcre2_match_context* const context = [] {
+    pcre2_match_context* c = pcre2_match_context_create(nullptr);
+    if (c) {
+      pcre2_set_match_limit(c, kMatchStepLimit);
+      pcre2_set_heap_limit(c, kMatchHeapLimitKib);
+    }
+    return c;
+  }();
+  return context;
+}
+
 std::string ReplacePlaceholder(std::string_view pattern) {
   std::string out;
-  int from = 1;
+  size_t from = 1;
   while (true) {
-    int at = FindText(pattern, QuotePlaceholder(), from);
+    size_t at = FindText(pattern, QuotePlaceholder(), from);
     if (at == 0) break;
-    out.append(pattern.substr(static_cast<size_t>(from - 1), static_cast<size_t>(at - from)));
+    out.append(pattern.substr(from - 1, at - from));
     out += '"';
-    from = at + static_cast<int>(QuotePlaceholder().size());
+    from = at + QuotePlaceholder().size();
   }
-  out.append(pattern.substr(static_cast<size_t>(from - 1)));
+  out.append(pattern.substr(from - 1));
   return out;
 }
 
@@ -90,15 +106,25 @@ struct RegexObject::Engine {
 
 struct RegexObject::Result {
   struct Span {
-    size_t start = 0;
-    size_t end = 0;
+    size_t start = kUnset;  // kUnset: a group that took no part in the match
+    size_t end = kUnset;
+    bool Set() const { return start != kUnset; }
   };
-  struct Match {
-    Span whole;
-    std::vector<std::optional<Span>> groups;
-  };
+  static constexpr size_t kUnset = static_cast<size_t>(-1);
+
   std::u16string text;
-  std::vector<Match> matches;
+  size_t groups = 0;
+  // One row per match, kept flat so that a text with millions of matches stays small: the
+  // whole match, then each group.
+  std::vector<Span> spans;
+
+  size_t Count() const { return spans.size() / (groups + 1); }
+  // Group g of match k (0-based; group 0 is the whole match).
+  const Span& At(size_t k, size_t g) const { return spans[k * (groups + 1) + g]; }
+  std::u16string_view TextOf(const Span& span) const {
+    if (!span.Set()) return {};
+    return std::u16string_view(text).substr(span.start, span.end - span.start);
+  }
 };
 
 RegexObject::RegexObject() = default;
@@ -117,8 +143,8 @@ bool RegexObject::Search(std::string_view pattern, std::string_view text, bool c
 
   std::u16string wide_pattern = ToWide(engine->pattern);
   if (multi_line) wide_pattern = WidenLineAnchors(wide_pattern);
-  uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALLOW_EMPTY_CLASS |
-                     PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
+  uint32_t options = PCRE2_UTF | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_ALT_BSUX |
+                     PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY;
   if (!case_sensitive) options |= PCRE2_CASELESS;
   if (multi_line) options |= PCRE2_MULTILINE | PCRE2_ALT_CIRCUMFLEX;
   std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(
@@ -139,26 +165,29 @@ bool RegexObject::Search(std::string_view pattern, std::string_view text, bool c
   engine->group_count = static_cast<int>(captures);
 
   auto result = std::make_shared<Result>();
+  result->groups = captures;
   result->text = ToWide(searched_);
   const std::u16string& subject = result->text;
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
       pcre2_match_data_create_from_pattern(engine->code.get(), nullptr));
   size_t offset = 0;
+  // The first attempt checks that the text is well-formed UTF-16 (a converted text always is);
+  // later ones skip that check, which would otherwise walk the rest of the text every time.
+  uint32_t match_options = 0;
   while (offset <= subject.size()) {
     int rc = pcre2_match(engine->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                         subject.size(), offset, 0, data.get(), nullptr);
+                         subject.size(), offset, match_options, data.get(), MatchLimits());
     if (rc < 0) break;
+    match_options = PCRE2_NO_UTF_CHECK;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
-    Result::Match match;
-    match.whole = {ov[0], ov[1]};
+    result->spans.push_back({ov[0], ov[1]});
     for (int g = 1; g <= engine->group_count; ++g) {
       if (g < rc && ov[2 * g] != PCRE2_UNSET) {
-        match.groups.push_back(Result::Span{ov[2 * g], ov[2 * g + 1]});
+        result->spans.push_back({ov[2 * g], ov[2 * g + 1]});
       } else {
-        match.groups.push_back(std::nullopt);
+        result->spans.push_back({});
       }
     }
-    result->matches.push_back(std::move(match));
     if (!global) break;
     if (ov[1] > ov[0]) {
       offset = ov[1];
@@ -181,12 +210,12 @@ std::string RegexObject::PatternText() const {
 }
 
 int RegexObject::MatchCount() const {
-  return result_ ? static_cast<int>(result_->matches.size()) : 0;
+  return result_ ? static_cast<int>(result_->Count()) : 0;
 }
 
 int RegexObject::SubMatchCount() const {
-  if (!result_ || result_->matches.empty()) return 0;
-  return static_cast<int>(result_->matches.front().groups.size());
+  if (!result_ || result_->Count() == 0) return 0;
+  return static_cast<int>(result_->groups);
 }
 
 namespace {
@@ -201,21 +230,19 @@ int GbkOffset(const std::u16string& text, size_t unit) {
 std::string RegexObject::MatchText(int k, int* position) const {
   if (position) *position = -2;
   if (k < 1 || k > MatchCount()) return {};
-  const auto& span = result_->matches[static_cast<size_t>(k - 1)].whole;
+  const auto& span = result_->At(static_cast<size_t>(k - 1), 0);
   if (position) *position = GbkOffset(result_->text, span.start);
-  return FromWide(std::u16string_view(result_->text).substr(span.start, span.end - span.start));
+  return FromWide(result_->TextOf(span));
 }
 
 std::string RegexObject::SubMatchText(int k, int s, int* position) const {
   if (position) *position = -2;
   if (k < 1 || k > MatchCount()) return {};
-  const auto& match = result_->matches[static_cast<size_t>(k - 1)];
-  if (s < 1 || s > static_cast<int>(match.groups.size())) return {};
-  const auto& group = match.groups[static_cast<size_t>(s - 1)];
-  if (!group) return {};
-  if (position) *position = GbkOffset(result_->text, group->start);
-  return FromWide(
-      std::u16string_view(result_->text).substr(group->start, group->end - group->start));
+  if (s < 1 || s > static_cast<int>(result_->groups)) return {};
+  const auto& group = result_->At(static_cast<size_t>(k - 1), static_cast<size_t>(s));
+  if (!group.Set()) return {};
+  if (position) *position = GbkOffset(result_->text, group.start);
+  return FromWide(result_->TextOf(group));
 }
 
 std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
@@ -224,14 +251,11 @@ std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
   const std::u16string repl = ToWide(replacement);
   std::u16string out;
   size_t copied = 0;
-  for (const auto& match : result_->matches) {
-    out.append(text, copied, match.whole.start - copied);
-    auto group_text = [&](size_t g) -> std::u16string_view {
-      const auto& span = match.groups[g - 1];
-      if (!span) return {};
-      return std::u16string_view(text).substr(span->start, span->end - span->start);
-    };
-    size_t groups = match.groups.size();
+  const size_t groups = result_->groups;
+  for (size_t k = 0; k < result_->Count(); ++k) {
+    const Result::Span& whole = result_->At(k, 0);
+    out.append(text, copied, whole.start - copied);
+    auto group_text = [&](size_t g) { return result_->TextOf(result_->At(k, g)); };
     for (size_t i = 0; i < repl.size(); ++i) {
       char16_t c = repl[i];
       if (c != u'$' || i + 1 >= repl.size()) {
@@ -243,13 +267,13 @@ std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
         out += u'$';
         ++i;
       } else if (n == u'&') {
-        out.append(text, match.whole.start, match.whole.end - match.whole.start);
+        out.append(text, whole.start, whole.end - whole.start);
         ++i;
       } else if (n == u'`') {
-        out.append(text, 0, match.whole.start);
+        out.append(text, 0, whole.start);
         ++i;
       } else if (n == u'\'') {
-        out.append(text, match.whole.end);
+        out.append(text, whole.end);
         ++i;
       } else if (n >= u'0' && n <= u'9') {
         size_t one = n - u'0';
@@ -269,7 +293,7 @@ std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
         out += c;
       }
     }
-    copied = match.whole.end;
+    copied = whole.end;
   }
   out.append(text, copied);
   return FromWide(out);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project needs, and nothing when they are all present.
 #   scripts/deps.sh run    what building and running the harvester needs
-#   scripts/deps.sh test   that, plus what the test suite needs (X server, window manager, tools)
+#   scripts/deps.sh test   that, plus what the test suite needs (X server, window manager, tools,
+#                          clang with libFuzzer for the fuzz targets)
 set -euo pipefail
 
 profile=${1:-run}
@@ -17,6 +18,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth openbox xclip imagemagick x11-utils
   fcitx5 fcitx5-chinese-addons dbus-x11
+  clang libclang-rt-14-dev
 )
 
 case "$profile" in

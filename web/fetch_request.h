@@ -1,10 +1,15 @@
 // What one page fetch asks for: the arguments of the page fetch, gathered in a value.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace lw {
+
+// The largest reply body a request keeps unless it asks otherwise. Replies of the suggestion
+// endpoint are a few kilobytes.
+inline constexpr size_t kDefaultMaxReplyBytes = size_t{16} << 20;
 
 enum class ReplyConversion : int {
   kNone = 0,       // the body as it came
@@ -22,6 +27,8 @@ struct FetchRequest {
   std::optional<int> timeout_seconds;  // not given: 60 seconds
   ReplyConversion conversion = ReplyConversion::kNone;
   bool no_redirect = false;
+  // A reply body larger than this is abandoned: the request fails as if no reply had come.
+  size_t max_reply_bytes = kDefaultMaxReplyBytes;
 };
 
 }  // namespace lw

@@ -1,7 +1,10 @@
 // One HTTP request and what came back, handed between the page fetch and the request engine.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "web/fetch_request.h"
 
 namespace lw {
 
@@ -14,6 +17,8 @@ struct RequestRecord {
   std::string body;     // POST body
   std::string cookies;  // cookie text to send ("a=1;b=2"); empty: the cookie store's
   bool no_redirect = false;
+  // A reply body larger than this fails the request: the three reply fields stay empty.
+  size_t max_reply_bytes = kDefaultMaxReplyBytes;
 
   // Filled by the engine.
   std::string reply_body;

@@ -36,12 +36,12 @@ std::string UrlPath(std::string_view url) {
   // The host is looked for after the scheme, so that a host such as "h" or "tp" is not found
   // inside "http://".
   size_t scheme = url.find("://");
-  int from = scheme == std::string_view::npos ? 1 : static_cast<int>(scheme) + 4;
-  int at = FindText(url, host, from, true);
+  size_t from = scheme == std::string_view::npos ? 1 : scheme + 4;
+  size_t at = FindText(url, host, from, true);
   if (at == 0 || host.empty()) at = 1;
-  int slash = FindText(url, "/", at + static_cast<int>(host.size()));
+  size_t slash = FindText(url, "/", at + host.size());
   if (slash == 0) return "/";
-  return std::string(url.substr(static_cast<size_t>(slash - 1)));
+  return std::string(url.substr(slash - 1));
 }
 
 int UrlPort(std::string_view url) {

@@ -3,6 +3,7 @@
 // in place of the page.
 #pragma once
 
+#include <chrono>
 #include <stop_token>
 #include <string>
 
@@ -20,11 +21,19 @@ const std::string& TimeoutMessage();
 //
 // A request that times out or is stopped is abandoned at once: the call returns within
 // milliseconds, and the request's thread ends by itself soon after without touching anything
-// of the caller's. A stopped fetch answers "".
+// of the caller's. A stopped fetch answers "". Once `stop` has been requested, the request
+// sends nothing more; a fetch whose stop came before it began sends no request at all.
 std::string WebFetch(const FetchRequest& request, std::stop_token stop = {},
                      std::string* reply_headers = nullptr, std::string* reply_cookies = nullptr);
 
-// How many request threads are still running (abandoned ones included).
+// How many request threads are still running (abandoned ones included), and how many were
+// ever started.
 int LiveRequestThreads();
+long long RequestThreadsStarted();
+
+// Waits, at most `limit`, until every request thread has ended, and answers whether they all
+// have. Before the process ends, so that no request thread is still inside the network
+// libraries when their exit-time clean-up runs.
+bool WaitForRequestThreads(std::chrono::milliseconds limit);
 
 }  // namespace lw

@@ -1,6 +1,9 @@
 #include "app/harvester.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <condition_variable>
@@ -121,6 +124,7 @@ class FakeFetch {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(word);
         urls_.push_back(request.url);
+        ordinal_ = requests_.size();
       }
       cv_.notify_all();
       if (hook_) return hook_(word, stop);
@@ -128,6 +132,8 @@ class FakeFetch {
       return it == replies_.end() ? std::string() : it->second;
     };
   }
+  // Which request (1 for the first) the calling hook is answering.
+  static size_t Ordinal() { return ordinal_; }
   // Replaces the scripted replies by a routine of the test's own.
   void SetHook(std::function<std::string(const std::string&, std::stop_token)> hook) {
     hook_ = std::move(hook);
@@ -147,6 +153,7 @@ class FakeFetch {
   }
 
  private:
+  static thread_local size_t ordinal_;
   std::map<std::string, std::string> replies_;
   std::function<std::string(const std::string&, std::stop_token)> hook_;
   std::mutex mutex_;
@@ -154,6 +161,8 @@ class FakeFetch {
   Strings requests_;
   Strings urls_;
 };
+
+thread_local size_t FakeFetch::ordinal_ = 0;
 
 // A reply as the endpoint sends it (after the fetch's conversion to GBK).
 std::string Reply(const Strings& words) {
@@ -330,6 +339,26 @@ TEST_F(HarvesterTest, StopDuringARequestEndsTheHarvestAtOnce) {
   EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
+TEST_F(HarvesterTest, StopWhileTestingAHugeReplyEndsTheHarvestAtOnce) {
+  // A reply of two million strings, each tested against a seed of 32 characters: a minute or so
+  // of work that a stop must cut short.
+  std::string huge = "[";
+  for (int i = 0; i < 2'000'000; ++i)
+    huge += "\"x\",";
+  FakeFetch fetch({});
+  fetch.SetHook([&](const std::string&, std::stop_token) { return huge; });
+  view_.SetKeywordText("abcdefghijklmnopqrstuvwxyz012345");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  ASSERT_TRUE(fetch.WaitForRequests(1));
+  std::this_thread::sleep_for(1s);  // the reply is parsed and being tested by now
+  auto start = Clock::now();
+  harvester.StopHarvest();
+  harvester.WaitForWorker();
+  EXPECT_LT(Clock::now() - start, 15s);
+  EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
+}
+
 TEST_F(HarvesterTest, StopDuringThePauseSendsNoFurtherRequest) {
   FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1", "q2", "q3"})}});
   view_.SetKeywordText("q");
@@ -348,11 +377,10 @@ TEST_F(HarvesterTest, StopDuringThePauseSendsNoFurtherRequest) {
 
 TEST_F(HarvesterTest, AStoppedWorkerCannotTouchTheNextHarvest) {
   FakeFetch fetch({});
-  std::atomic<int> calls{0};
   // The first request ends only some time after its stop and then still answers words; the
   // harvest started after the stop must not see any of them.
   fetch.SetHook([&](const std::string& word, std::stop_token stop) {
-    if (calls++ == 0) {
+    if (FakeFetch::Ordinal() == 1) {
       while (!stop.stop_requested())
         std::this_thread::sleep_for(1ms);
       std::this_thread::sleep_for(300ms);
@@ -364,11 +392,6 @@ TEST_F(HarvesterTest, AStoppedWorkerCannotTouchTheNextHarvest) {
   Harvester harvester(view_, fetch.Function(), Settings());
   harvester.StartHarvest();
   ASSERT_TRUE(fetch.WaitForRequests(1));
-  // The first worker is inside its request before it is stopped (else the next harvest's
-  // request could come first and wait for a stop that never comes).
-  for (int i = 0; i < 10000 && calls.load() == 0; ++i)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_EQ(calls.load(), 1);
   harvester.StopHarvest();
   harvester.StartHarvest();
   harvester.WaitForWorker();
@@ -387,7 +410,7 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
         std::this_thread::sleep_for(1ms);
       return Reply({"slow 1"});
     }
-    return std::string();
+    return word == "other" ? Reply({"other 1"}) : std::string();
   });
   view_.SetKeywordText("slow");
   Harvester harvester(view_, fetch.Function(), Settings());
@@ -396,9 +419,46 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
   view_.SetKeywordText("other");
   harvester.StartHarvest();
   harvester.WaitForWorker();
-  EXPECT_EQ(fetch.Requests(), (Strings{"slow", "other"}));
-  EXPECT_TRUE(view_.Rows().empty());
+  EXPECT_EQ(fetch.Requests(), (Strings{"slow", "other", "other 1"}));
+  // The first harvest's late reply reaches neither the list nor the file.
+  EXPECT_EQ(Column(2), Strings{"other 1"});
+  EXPECT_EQ(ReadFile(output_), "other 1\r\n");
   EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+}
+
+TEST_F(HarvesterTest, ABlockedOutputFileHoldsUpNeitherTheViewNorTheStop) {
+  // The output file is a FIFO nobody reads yet: opening it waits, and the rows wait for their
+  // lines. The stop returns at once all the same, and once a reader comes no line is written
+  // after the stop, nor any row listed.
+  ASSERT_EQ(mkfifo(output_.c_str(), 0600), 0);
+  FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1", "q2"})}});
+  view_.SetKeywordText("q");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  ASSERT_TRUE(fetch.WaitForRequests(1));
+  std::this_thread::sleep_for(200ms);  // the worker is waiting at the file by now
+
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    harvester.StopHarvest();
+    stopped = true;
+  });
+  bool in_time = false;
+  for (int i = 0; i < 500 && !(in_time = stopped); ++i)
+    std::this_thread::sleep_for(10ms);
+  // A reader lets the worker go on (and a stop that waited for it end).
+  int reader = open(output_.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  stopper.join();
+  harvester.WaitForWorker();
+  char buffer[64];
+  ssize_t got = read(reader, buffer, sizeof buffer);
+  close(reader);
+
+  EXPECT_TRUE(in_time);
+  EXPECT_EQ(got, 0) << "a line was written after the stop";
+  EXPECT_TRUE(view_.Rows().empty());
+  EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
 }
 
 TEST(HarvestTexts, StatusTextsAreGbk) {

@@ -11,8 +11,8 @@
 #include "app/suggestion_query.h"
 #include "base/codepage.h"
 #include "base/wait.h"
-#include "tests/support/test_support.h"
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
+#include "tests/app/headless_fixture.h"
 
 namespace lw {
 namespace {
@@ -20,25 +20,12 @@ namespace {
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
+using test::HeadlessTest;
+using test::Lines;
+using test::Strings;
+
 std::string Harvester() {
-  return (ProgramFolder() / "harvester").string();
-}
-
-Strings Lines(const std::string& text) {
-  Strings lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-TEST(SeedFile, LinesBecomeTheKeywordText) {
-  EXPECT_EQ(SeedFileToKeywordText("a\nb"), "a\r\nb");
-  EXPECT_EQ(SeedFileToKeywordText("a\r\nb\r\n"), "a\r\nb\r\n");
-  EXPECT_EQ(SeedFileToKeywordText("a\n\nb\n"), "a\r\n\r\nb\r\n");
-  EXPECT_EQ(SeedFileToKeywordText("\xEF\xBB\xBF连衣裙\n"), Utf8ToGbk("连衣裙\r\n"));
-  EXPECT_EQ(SeedFileToKeywordText(""), "");
-  EXPECT_EQ(SeedFileToKeywordText("\n"), "\r\n");
+  return test::HarvesterProgram();
 }
 
 TEST(CommandLine, Errors) {
@@ -59,21 +46,6 @@ TEST(CommandLine, Errors) {
   EXPECT_EQ(*c.endpoint, "http://h:1");
   EXPECT_EQ(*c.output_file, "o");
 }
-
-class HeadlessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    seeds_ = dir_ / "seeds.txt";
-    output_ = dir_ / "长尾词.txt";
-  }
-  std::vector<std::string> Command(const std::string& endpoint) {
-    return {Harvester(),  "--headless", "--seeds",  seeds_.string(),
-            "--endpoint", endpoint,     "--output", output_.string()};
-  }
-  test::TempDir dir_;
-  std::filesystem::path seeds_;
-  std::filesystem::path output_;
-};
 
 TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
   // A small graph: each seed reaches five further words.
@@ -116,11 +88,18 @@ TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
     file += Utf8ToGbk(w) + "\r\n";
   EXPECT_EQ(test::ReadFile(output_), file);
   Strings status = Lines(child.Stderr());
-  ASSERT_GE(status.size(), 4u);
+  ASSERT_GE(status.size(), 5u);
   EXPECT_EQ(status[0], "运行状态：软件已开始运行，请稍后......");
   EXPECT_EQ(status[1], "运行状态：正在采集第【1】个关键词【连衣裙】，请稍后......");
   EXPECT_EQ(status[2], "运行状态：正在采集第【2】个关键词【Red Dress】，请稍后......");
-  EXPECT_EQ(status.back(), "运行状态：任务完成");
+  EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成");
+  // The summary: 12 requests, each answered, 10 words.
+  EXPECT_EQ(test::Summary(child.Stderr())
+                .rfind("harvester: 12 requests sent, 0 without a reply, 0 refused, 10 words "
+                       "accepted in ",
+                       0),
+            0u)
+      << child.Stderr();
 }
 
 TEST_F(HeadlessTest, HarvestsOverHttpsWithTheTestCertificate) {
@@ -137,23 +116,67 @@ TEST_F(HeadlessTest, HarvestsOverHttpsWithTheTestCertificate) {
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
-TEST_F(HeadlessTest, AnInterruptStopsARequestThatNeverAnswers) {
-  SuggestServer server;
+TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
+  // Three seeds; no reply holds a suggestion, so each seed asks once. Each case ends as a
+  // finished harvest (exit 0) with a summary that says what really happened.
+  struct Case {
+    const char* what;
+    SuggestFault fault;
+    int number;
+    const char* counts;
+  };
+  const Case cases[] = {
+      {"forbidden", SuggestFault::kRefuse, 403, "3 requests sent, 0 without a reply, 3 refused"},
+      {"too many requests", SuggestFault::kRefuse, 429,
+       "3 requests sent, 0 without a reply, 3 refused"},
+      {"captcha demand", SuggestFault::kCaptcha, 0,
+       "3 requests sent, 0 without a reply, 3 refused"},
+      {"busy", SuggestFault::kError, 0, "3 requests sent, 0 without a reply, 3 refused"},
+      {"past the size limit", SuggestFault::kHuge, 3,
+       "3 requests sent, 3 without a reply, 0 refused"},
+      {"answered", SuggestFault::kSlow, 0, "3 requests sent, 0 without a reply, 0 refused"},
+  };
+  test::WriteFile(seeds_, "a\nb\nc\n");
+  const std::filesystem::path settings = dir_ / "settings.ini";
+  test::WriteFile(settings, "max_reply_mb = 1\n");
+  for (const Case& c : cases) {
+    SuggestServer server(SuggestServerConfig{5, 1, "", ""});  // a graph of the seed alone
+    ASSERT_TRUE(server.Start());
+    server.SetSuggestFault(c.fault, c.number);
+    Strings command = Command(server.Endpoint());
+    command.insert(command.end(), {"--settings", settings.string()});
+    test::ChildProcess child(command);
+    EXPECT_EQ(child.Wait(), 0) << c.what << "\n" << child.Stderr();
+    EXPECT_EQ(server.Requests().size(), 3u) << c.what;
+    EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成") << c.what;
+    EXPECT_EQ(test::Summary(child.Stderr()).rfind(std::string("harvester: ") + c.counts, 0), 0u)
+        << c.what << ": " << child.Stderr();
+  }
+  // No service at all.
+  int port;
+  {
+    SuggestServer gone;
+    ASSERT_TRUE(gone.Start());
+    port = gone.Port();
+  }
+  test::ChildProcess child(Command("http://127.0.0.1:" + std::to_string(port)));
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_NE(test::Summary(child.Stderr())
+                .find("3 requests sent, 3 without a reply, 0 refused, 0 words accepted"),
+            std::string::npos)
+      << child.Stderr();
+}
+
+TEST_F(HeadlessTest, TheEndpointMayHaveAPathPrefix) {
+  SuggestServer server(SuggestServerConfig{7, 3, "", ""});
   ASSERT_TRUE(server.Start());
-  server.SetSuggestFault(SuggestFault::kNeverAnswer);
   test::WriteFile(seeds_, "连衣裙\n");
-  test::ChildProcess child(Command(server.Endpoint()));
-  for (int i = 0; i < 1000 && server.Requests().empty(); ++i)
-    std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(server.Requests().size(), 1u);
-  auto start = Clock::now();
-  child.Signal(SIGINT);
-  EXPECT_EQ(child.Wait(), 130);
-  // Far below the request's 60-second time-out.
-  EXPECT_LT(Clock::now() - start, 5s);
-  EXPECT_EQ(child.Stdout(), "");
-  EXPECT_EQ(Lines(child.Stderr()).back(), "运行状态：任务停止");
-  EXPECT_FALSE(std::filesystem::exists(output_));
+  test::ChildProcess child(Command(server.Endpoint() + "/proxy/api/"));
+  EXPECT_EQ(child.Wait(), 0) << child.Stderr();
+  EXPECT_EQ(Lines(child.Stdout()).size(), 2u) << child.Stdout();
+  ASSERT_EQ(server.Requests().size(), 3u);
+  for (const auto& r : server.Requests())
+    EXPECT_EQ(r.path, "/proxy/api/search_suggest");
 }
 
 TEST_F(HeadlessTest, BadArgumentsAndSeedFilesAreUsageErrors) {

@@ -83,27 +83,36 @@ TEST(HiddenText, HexDigitsDecodeInEitherCase) {
   EXPECT_EQ(DecodeHiddenText(hidden + "7", "k"), "Case");
 }
 
-TEST(HiddenText, TheDecoderIsTheFixedAlgorithm) {
-  // A hidden text made by hand from the layout, independent of the encoder: plain "hi",
-  // start index 1 and a salt/mask for which the digest's swaps are known.
-  uint8_t salt[3] = {0, 0, 0};
-  std::string digest = hidden_text::Digest(salt, 0, hidden_text::KeyCheckValue("k"));
-  ASSERT_EQ(digest.size(), 32u);
-  auto swaps = hidden_text::UnscrambleSwaps(digest, 1, 6);
-  ASSERT_TRUE(swaps.has_value());
-  EXPECT_FALSE(hidden_text::UnscrambleSwaps(digest, 7, 6).has_value());
-  // With s = 1 the first digit read is position 1 of the digest.
-  int t = std::stoi(digest.substr(0, 1), nullptr, 16) + 2;
-  if (t <= 6) {
-    ASSERT_FALSE(swaps->empty());
-    EXPECT_EQ(swaps->front(), std::make_pair(1, t));
+TEST(HiddenText, KnownAnswers) {
+  // Hidden texts made apart from this program's encoder, by hand from the layout: salt, mask
+  // byte and start index as noted, the start index at its largest (the body's size) and below
+  // zero included. A fault shared by the encoder and the decoder cannot pass these.
+  const struct {
+    const char* hidden;
+    std::string key;
+    std::string plain;
+  } cases[] = {
+      // salt 00 00 00, mask 00, start 1
+      {"D869AC2A9368010000000000", "k", "hi"},
+      // salt AB CD EF, mask 5A, start 0
+      {"E9FE509459312D90E8EE5A5AF197B55A", G("键"), G("长尾词")},
+      // salt 12 34 56, mask C3, start 29 (the body: 25 bytes and the CRC-32)
+      {"AFECB3B0599BFEE4BBFCA0AEECA2B7ACABA1A0ECAEA6A2F9ED1EB3A6B7DEC3D1F795C3", "Jt2Qx7Lm9",
+       "https://example.com/a?b=c"},
+      // salt 01 02 03, mask 7F, start -3
+      {"0A0C47121608C8DC1182807E7D7C7F", "key", "minus"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeHiddenText(c.hidden, c.key), c.plain) << c.hidden;
+    EXPECT_EQ(DecodeHiddenText(c.hidden, c.key + "x"), "") << c.hidden;
   }
 }
 
 TEST(StoredTexts, TheKeyChainOpensEveryStoredText) {
-  std::string second = DecodeSecondKey();
-  EXPECT_EQ(second.size(), 9u);
+  // The values, checked with a decoder written apart from this program's.
   EXPECT_EQ(kWrappedKey.size(), 38u);
+  EXPECT_EQ(DecodeSecondKey(), "Jt2Qx7Lm9");
+  EXPECT_EQ(DecodeHiddenText(kTitleRecord, "Jt2Qx7Lm9"), G("title[拼多多长尾词采集助手]"));
   EXPECT_EQ(DecodeTitle(), G("拼多多长尾词采集助手"));
   EXPECT_EQ(DecodeLink(kLinkQq), "https://im.qq.com/");
   EXPECT_EQ(DecodeLink(kLinkWangwang), "https://wangwang.taobao.com/");

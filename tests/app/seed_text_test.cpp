@@ -36,5 +36,14 @@ TEST(SeedText, SplitIntoCharactersKeepsRepeats) {
   EXPECT_EQ(SplitIntoCharacters("a\x81"), (Strings{"a", "\x81"}));
 }
 
+TEST(SeedFile, LinesBecomeTheKeywordText) {
+  EXPECT_EQ(SeedFileToKeywordText("a\nb"), "a\r\nb");
+  EXPECT_EQ(SeedFileToKeywordText("a\r\nb\r\n"), "a\r\nb\r\n");
+  EXPECT_EQ(SeedFileToKeywordText("a\n\nb\n"), "a\r\n\r\nb\r\n");
+  EXPECT_EQ(SeedFileToKeywordText("\xEF\xBB\xBF连衣裙\n"), Utf8ToGbk("连衣裙\r\n"));
+  EXPECT_EQ(SeedFileToKeywordText(""), "");
+  EXPECT_EQ(SeedFileToKeywordText("\n"), "\r\n");
+}
+
 }  // namespace
 }  // namespace lw

@@ -30,7 +30,14 @@ TEST(Settings, NormaliseEndpoint) {
       {"ftp://h", false, ""},
       {"h.example", false, ""},
       {"https://", false, ""},
-      {"https://h/path", false, ""},
+      {"https://h/proxy/api", true, "https://h/proxy/api"},
+      {"http://127.0.0.1:9000/proxy/api/", true, "http://127.0.0.1:9000/proxy/api"},
+      {"https://h//", true, "https://h"},
+      {"https://h/p?x=1", false, ""},
+      {"https://h/p#f", false, ""},
+      {"https://h/a b", false, ""},
+      {"https://u@h/p", false, ""},
+      {"https://h:/p", false, ""},
       {"https://h:0", false, ""},
       {"https://h:99999", false, ""},
       {"https://h:80x", false, ""},
@@ -70,6 +77,32 @@ TEST_F(SettingsFile, ReadsEveryKey) {
   EXPECT_EQ(s.link_qq, "https://a/");
   EXPECT_EQ(s.link_wangwang, "https://b/");
   EXPECT_EQ(s.link_guide, "docs/x.html");
+}
+
+TEST(Settings, ReplyLimit) {
+  AppSettings s;
+  std::string error;
+  EXPECT_EQ(s.max_reply_bytes, 16u << 20);
+  ASSERT_TRUE(ParseSettingsText("max_reply_mb = 2\n", s, &error)) << error;
+  EXPECT_EQ(s.max_reply_bytes, 2u << 20);
+  ASSERT_TRUE(ParseSettingsText("max_reply_mb=512", s, &error)) << error;
+  EXPECT_EQ(s.max_reply_bytes, 512u << 20);
+  for (const char* bad : {"0", "513", "-1", "1.5", "", "99999999999999999999", "2 MB"}) {
+    AppSettings t;
+    EXPECT_FALSE(ParseSettingsText(std::string("max_reply_mb = ") + bad, t, &error)) << bad;
+    EXPECT_EQ(t.max_reply_bytes, kDefaultMaxReplyBytes) << bad;
+  }
+}
+
+TEST(Settings, TextWithAByteOrderMarkAndCrLfLines) {
+  AppSettings s;
+  std::string error;
+  ASSERT_TRUE(ParseSettingsText("\xEF\xBB\xBF# comment\r\nendpoint = http://h:1/p/\r\n", s, &error,
+                                "deploy.ini"))
+      << error;
+  EXPECT_EQ(s.endpoint, "http://h:1/p");
+  EXPECT_FALSE(ParseSettingsText("\n\nbogus\n", s, &error, "deploy.ini"));
+  EXPECT_EQ(error.rfind("deploy.ini:3: ", 0), 0u) << error;
 }
 
 TEST_F(SettingsFile, ABadLineLeavesTheSettingsUnchanged) {

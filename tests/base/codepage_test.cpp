@@ -47,5 +47,55 @@ TEST(CodePage, TraditionalBecomesSimplified) {
   EXPECT_EQ(TraditionalToSimplified(u""), u"");
 }
 
+// Texts long enough that every conversion runs through many pieces of its buffer, with
+// characters of every width (and bytes that are not characters) falling on every boundary.
+std::string MixedUtf8(size_t repeats) {
+  std::string text;
+  for (size_t i = 0; i < repeats; ++i) {
+    text += "a长";
+    text += (i % 7 == 0) ? "\xFF" : "\xC3\xA9";       // a stray byte now and then; é otherwise
+    text += (i % 5 == 0) ? "\xF0\x9F\x98\x80" : "b";  // a character outside the BMP
+  }
+  return text;
+}
+
+TEST(CodePage, ConvertingDirectlyEqualsConvertingThroughUtf16) {
+  const std::string gbk = Utf8ToGbk(MixedUtf8(5000));
+  const std::string big5 = "\xA4\xA4\xA4\xE5\xC5\xE9\x81";
+  const struct {
+    std::string text;
+    int from, to;
+  } cases[] = {
+      {MixedUtf8(5000), kCodePageUtf8, kCodePageGbk},
+      {MixedUtf8(3), kCodePageUtf8, kCodePageGbk},
+      {gbk, kCodePageGbk, kCodePageUtf8},
+      {gbk + "\x81", kCodePageGbk, kCodePageUtf8},  // a lead byte without its trail
+      {big5, kCodePageBig5, kCodePageGbk},
+      {std::string("cut\0here", 8), kCodePageUtf8, kCodePageGbk},
+      {"", kCodePageUtf8, kCodePageGbk},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertCodePage(c.text, c.from, c.to), FromWide(ToWide(c.text, c.from), c.to))
+        << c.text.size() << " bytes from " << c.from;
+  }
+  EXPECT_EQ(GbkToUtf8Text(Utf8ToGbk("长尾词 abc")), "长尾词 abc");
+}
+
+TEST(CodePage, ResultsKeepNoMoreRoomThanTheyHold) {
+  // 40 000 characters: a result sized for the widest case would keep several times its size.
+  const std::u16string wide(40000, u'a');
+  const std::string utf8(40000, 'a');
+  const std::string gbk = FromWide(wide);
+  const std::string converted = Utf8ToGbk(utf8);
+  const std::u16string decoded = ToWide(Utf8ToGbk(MixedUtf8(10000)));
+  ASSERT_EQ(gbk.size(), 40000u);
+  ASSERT_EQ(converted.size(), 40000u);
+  // A little slack for the allocator's rounding, far below a second copy.
+  EXPECT_LE(gbk.capacity(), gbk.size() + 64);
+  EXPECT_LE(converted.capacity(), converted.size() + 64);
+  EXPECT_LE(decoded.capacity(), decoded.size() + 64);
+  EXPECT_LE(FromWideUntilUnmappable(wide).capacity(), wide.size() + 64);
+}
+
 }  // namespace
 }  // namespace lw

@@ -14,9 +14,9 @@ std::string G(const char* utf8) {
 struct FindCase {
   std::string text;
   std::string marker;
-  int start;
+  size_t start;
   bool ignore_case;
-  int expected;
+  size_t expected;
 };
 
 TEST(TextSearch, FindTextWalksCharacters) {
@@ -43,13 +43,13 @@ TEST(TextSearch, FindTextWalksCharacters) {
 
 TEST(TextSearch, IgnoringCaseNeverFoldsBytesOfTwoByteCharacters) {
   // 81 41 and 81 61 are different characters even though 41/61 are 'A'/'a'.
-  EXPECT_EQ(FindText("\x81\x61", "\x81\x41", 1, true), 0);
+  EXPECT_EQ(FindText("\x81\x61", "\x81\x41", 1, true), 0u);
 }
 
 TEST(TextSearch, FindLastText) {
-  EXPECT_EQ(FindLastText("[a][b]", "["), 4);
-  EXPECT_EQ(FindLastText("abc", "["), 0);
-  EXPECT_EQ(FindLastText("xAx", "a", true), 2);
+  EXPECT_EQ(FindLastText("[a][b]", "["), 4u);
+  EXPECT_EQ(FindLastText("abc", "["), 0u);
+  EXPECT_EQ(FindLastText("xAx", "a", true), 2u);
 }
 
 TEST(TextSearch, TextBefore) {

@@ -105,6 +105,18 @@ TEST(RegexObject, EmptyMatchesAdvanceOneCharacter) {
   EXPECT_EQ(re.MatchCount(), 3);  // before a, before 中, at the end
 }
 
+TEST(RegexObject, ARunawayMatchGivesUpAndTheSearchEnds) {
+  // At the text's start the first branch tries every way of splitting 28 letters into ones
+  // and twos (far more than a million steps) before it fails; the attempt gives up, and so does
+  // the search, instead of running on. A pattern that needs fewer steps still matches.
+  const std::string text = std::string(28, 'a') + "x";
+  RegexObject r;
+  EXPECT_TRUE(r.Search("^(a|aa)*c|a", text, true, false));
+  EXPECT_EQ(r.MatchCount(), 0);
+  EXPECT_TRUE(r.Search("^(a|aa)*c|a", std::string(12, 'a') + "x", true, false));
+  EXPECT_EQ(r.MatchCount(), 12);
+}
+
 TEST(RegexObject, QuotePlaceholderStandsForADoubleQuote) {
   RegexObject re;
   ASSERT_TRUE(re.Search(G("#引号x#引号"), "x \"x\" \"y\"", false, true, true, true));

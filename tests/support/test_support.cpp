@@ -139,22 +139,22 @@ int ChildProcess::Wait() {
   return exit_status_;
 }
 
-bool ChildProcess::WaitFor(int ms) {
-  if (pid_ <= 0) return true;
-  for (int waited = 0; exit_status_ < 0; waited += 10) {
-    int status = 0;
-    pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    if (r < 0 && errno != EINTR) return false;
-    if (waited >= ms) return false;
-    usleep(10000);
-  }
+int ChildProcess::WaitFor(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return -1;
+  if (exit_status_ >= 0) return exit_status_;
+  bool ended = WaitUntilTrue(
+      [&] {
+        int status = 0;
+        pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done != pid_) return false;
+        exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      limit);
+  if (!ended) return -1;
   if (pipes_->out_reader.joinable()) pipes_->out_reader.join();
   if (pipes_->err_reader.joinable()) pipes_->err_reader.join();
-  return true;
+  return exit_status_;
 }
 
 std::string ChildProcess::Stdout() {
@@ -232,7 +232,7 @@ XServer::~XServer() {
   }
 }
 
-bool XServer::StartClient(const std::vector<std::string>& argv) {
+int StartQuietly(const std::vector<std::string>& argv) {
   std::vector<std::string> copies = argv;
   std::vector<char*> args;
   for (auto& a : copies)
@@ -245,7 +245,12 @@ bool XServer::StartClient(const std::vector<std::string>& argv) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
+  return rc == 0 ? pid : -1;
+}
+
+bool XServer::StartClient(const std::vector<std::string>& argv) {
+  int pid = StartQuietly(argv);
+  if (pid < 0) return false;
   clients_.push_back(pid);
   return true;
 }

@@ -2,9 +2,11 @@
 // server of the test's own.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lw::test {
@@ -41,6 +43,10 @@ class TempDir {
 // `output` when given. Answers the exit status, or -1 when it could not run.
 int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
 
+// Starts `argv` (searched on PATH, no shell) in the background with its output and errors
+// thrown away. Answers its process id, or -1 when it could not start; the caller reaps it.
+int StartQuietly(const std::vector<std::string>& argv);
+
 // A program started in the background, its standard output and error collected.
 class ChildProcess {
  public:
@@ -50,11 +56,12 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  int pid() const { return pid_; }
   void Signal(int signal);
   // Waits for the child to end and answers its exit status (128 + n when killed by signal n).
   int Wait();
-  // Waits at most `ms` for the child to end; false when it still runs.
-  bool WaitFor(int ms);
+  // Waits at most `limit` for the child to end: its exit status, or -1 while it still runs.
+  int WaitFor(std::chrono::milliseconds limit);
   // What it wrote so far.
   std::string Stdout();
   std::string Stderr();
@@ -96,6 +103,18 @@ struct Certificate {
 
 // Makes a certificate and key in `dir` with the openssl command.
 Certificate MakeTestCertificate(const std::filesystem::path& dir);
+
+// Waits at most `limit`, looking every few milliseconds, until `condition` holds; whether it
+// did.
+template <typename Condition>
+bool WaitUntilTrue(Condition condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

@@ -1,7 +1,7 @@
 // The request engine on the wire: what a loopback server receives and what comes back.
 #include <gtest/gtest.h>
 
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"
 
 namespace lw {
@@ -110,6 +110,44 @@ TEST_F(RequestEngineTest, PostSendsTheBodyWithContentHeaders) {
   EXPECT_EQ(r.reply_body, "posted a=1&b=%E4");
 }
 
+TEST_F(RequestEngineTest, PostSendsOnlyTheContentHeadersOfTheRequest) {
+  // No body: no Content-Type (the wire still needs its length). A header text that speaks of
+  // "content-type" anywhere gets none added either.
+  RequestRecord empty = Get("/echo");
+  empty.method = 1;
+  RecordedRequest seen = Send(empty);
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_FALSE(seen.HasHeader("Content-Type"));
+  RequestRecord named = Get("/echo", "X-Note: no content-type here\r\n");
+  named.method = 1;
+  named.body = "k=v";
+  seen = Send(named);
+  EXPECT_EQ(seen.body, "k=v");
+  EXPECT_FALSE(seen.HasHeader("Content-Type"));
+  EXPECT_EQ(seen.Header("Content-Length"), "3");
+  RequestRecord own = Get("/echo", "Content-Type: text/plain\r\n");
+  own.method = 1;
+  own.body = "text";
+  EXPECT_EQ(Send(own).Header("Content-Type"), "text/plain");
+}
+
+TEST_F(RequestEngineTest, ReplyCookiesAreKeptForTheWholeHost) {
+  // Set from a request in /dir/sub/: c=3 names no path and is kept for "/", d=4 keeps its own.
+  for (const char* own : {"", "mine=1"}) {
+    ClearCookieStore();
+    RequestRecord set = Get("/dir/sub/set-cookies");
+    set.cookies = own;
+    PerformRequest(set);
+    EXPECT_EQ(set.reply_cookies, "c=3;d=4;") << own;
+    RequestRecord top = Get("/echo");
+    EXPECT_EQ(Send(top).Header("Cookie"), "c=3") << own;
+    RequestRecord inside = Get("/dir/sub/echo");
+    std::string cookie = Send(inside).Header("Cookie");
+    // Each once: the engine's own entry under /dir/sub is gone.
+    EXPECT_TRUE(cookie == "c=3; d=4" || cookie == "d=4; c=3") << own << ": " << cookie;
+  }
+}
+
 TEST_F(RequestEngineTest, CookiesAreCollectedAndSentAgain) {
   RequestRecord set = Get("/set-cookies");
   PerformRequest(set);
@@ -169,10 +207,37 @@ TEST_F(RequestEngineTest, NoServerGivesAnEmptyBody) {
 }
 
 TEST_F(RequestEngineTest, ADroppedConnectionKeepsWhatCame) {
+  // The server announces 100 000 bytes, sends 1 000 and drops the connection.
   RequestRecord r = Get("/close");
   PerformRequest(r);
-  EXPECT_LT(r.reply_body.size(), 100000u);
-  EXPECT_EQ(r.reply_body.find_first_not_of('p'), std::string::npos);
+  EXPECT_EQ(r.reply_body, std::string(1000, 'p'));
+}
+
+TEST_F(RequestEngineTest, ABodyPastTheLimitFailsTheRequest) {
+  const struct {
+    const char* path;
+    size_t limit;
+    bool kept;
+  } cases[] = {
+      {"/large?mb=4", 1u << 20, false},    // its length announced
+      {"/chunked?mb=4", 1u << 20, false},  // its length found out as it comes
+      {"/large?mb=1", 1u << 20, true},     // exactly at the limit
+      {"/chunked?mb=1", 1u << 20, true},  {"/large?mb=2", (2u << 20) - 1, false},
+  };
+  for (const auto& c : cases) {
+    RequestRecord r = Get(c.path);
+    r.max_reply_bytes = c.limit;
+    PerformRequest(r);
+    if (c.kept) {
+      EXPECT_EQ(r.reply_body.size(), size_t{1} << 20) << c.path;
+      EXPECT_EQ(r.reply_headers.rfind("HTTP/1.1 200", 0), 0u) << c.path;
+    } else {
+      // As if no reply had come.
+      EXPECT_EQ(r.reply_body, "") << c.path;
+      EXPECT_EQ(r.reply_headers, "") << c.path;
+      EXPECT_EQ(r.reply_body.capacity(), std::string().capacity()) << c.path;
+    }
+  }
 }
 
 TEST_F(RequestEngineTest, AProxyGetsTheRequest) {

@@ -7,8 +7,8 @@
 
 #include "base/codepage.h"
 #include "base/wait.h"
+#include "suggest/suggest_server.h"
 #include "tests/support/test_support.h"
-#include "tools/suggest_server/suggest_server.h"
 #include "web/http_request_engine.h"
 
 namespace lw {
@@ -23,11 +23,9 @@ FetchRequest Request(const std::string& url, ReplyConversion conversion = ReplyC
   return r;
 }
 
-// Waits (at most 10 s) until every request thread has ended.
+// Waits (at most 10 s) until every request thread has ended, and joins them.
 bool RequestThreadsEnd() {
-  for (int i = 0; i < 1000 && LiveRequestThreads() != 0; ++i)
-    std::this_thread::sleep_for(10ms);
-  return LiveRequestThreads() == 0;
+  return WaitForRequestThreads(10s);
 }
 
 class WebFetchTest : public ::testing::Test {
@@ -97,6 +95,41 @@ TEST_F(WebFetchTest, AStopAbandonsARequestThatNeverAnswersAtOnce) {
   EXPECT_TRUE(RequestThreadsEnd());
 }
 
+TEST_F(WebFetchTest, ABodyPastTheLimitIsAFailedFetch) {
+  FetchRequest request = Request(Url("/large?mb=3"), ReplyConversion::kUtf8ToGbk);
+  request.max_reply_bytes = 1u << 20;
+  std::string headers = "untouched";
+  EXPECT_EQ(WebFetch(request, {}, &headers), "");
+  EXPECT_EQ(headers, "");
+  EXPECT_EQ(WebFetch(Request(Url("/large?mb=17"))), "");  // the default limit is 16 MiB
+}
+
+TEST_F(WebFetchTest, AFetchStoppedBeforeItBeginsSendsNothing) {
+  const long long started = RequestThreadsStarted();
+  std::stop_source stop;
+  stop.request_stop();
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(WebFetch(Request(Url("/echo")), stop.get_token()), "");
+  EXPECT_EQ(RequestThreadsStarted(), started);
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(WebFetchTest, WaitingForRequestThreadsIsBounded) {
+  // A request that never answers keeps its thread until it is abandoned.
+  std::stop_source stop;
+  std::thread fetch([&] { WebFetch(Request(Url("/never")), stop.get_token()); });
+  for (int i = 0; i < 1000 && server_.Requests().empty(); ++i)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(LiveRequestThreads(), 1);
+  auto start = Clock::now();
+  EXPECT_FALSE(WaitForRequestThreads(200ms));
+  EXPECT_LT(Clock::now() - start, 5s);
+  stop.request_stop();
+  fetch.join();
+  EXPECT_TRUE(WaitForRequestThreads(10s));
+  EXPECT_EQ(LiveRequestThreads(), 0);
+}
+
 TEST_F(WebFetchTest, AnAbandonedRequestLeavesTheCallerAlone) {
   // Many abandoned fetches in a row; each request thread ends on its own, and none writes
   // into what its caller has let go (the sanitizer builds would see it).
@@ -109,7 +142,9 @@ TEST_F(WebFetchTest, AnAbandonedRequestLeavesTheCallerAlone) {
 }
 
 TEST_F(WebFetchTest, ALargeBodyArrivesWhole) {
-  std::string body = WebFetch(Request(Url("/large?mb=24")));
+  FetchRequest request = Request(Url("/large?mb=24"));
+  request.max_reply_bytes = 32u << 20;
+  std::string body = WebFetch(request);
   ASSERT_EQ(body.size(), 24u * 1024 * 1024);
   EXPECT_EQ(body[0], 'a');
   EXPECT_EQ(body[body.size() - 1], static_cast<char>('a' + (body.size() - 1) % 26));

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 
 int main(int argc, char** argv) {
   lw::SuggestServerConfig config;

@@ -100,7 +100,7 @@ class X11InputMethodTest : public X11Fixture {
     unsetenv("XMODIFIERS");
     if (session_) {
       test::WriteFile(dir_ / "stop", "");
-      if (!session_->WaitFor(10000)) ADD_FAILURE() << "the input method did not stop";
+      if (session_->WaitFor(std::chrono::milliseconds(10000)) < 0) ADD_FAILURE() << "the input method did not stop";
     }
   }
 

@@ -1,4 +1,4 @@
-#include "tools/suggest_server/suggest_server.h"
+#include "suggest/suggest_server.h"
 
 #include <httplib.h>
 
@@ -30,6 +30,45 @@ RecordedRequest ToRecord(const httplib::Request& req) {
 
 // "體驗網絡" (traditional characters) in Big5.
 constexpr std::string_view kBig5Text = "\xC5\xE9\xC5\xE7\xBA\xF4\xB5\xB8";
+
+// A reply of `size` bytes that is mostly one long padding string, followed by a suggestion list
+// that holds the query and the hot word (so it adds no new word): sent piece by piece, never
+// held whole, with its length announced or (chunked) not.
+void HugeReply(httplib::Response& res, const std::string& query, size_t size, bool chunked) {
+  const std::string head = "{\"pad\":\"";
+  const std::string tail = "\",\"suggest_list\":[\"" + JsonEscape(query) + "\",\"" +
+                           std::string(SuggestionGraph::kHotWord) + "\"]}";
+  const size_t total = std::max(size, head.size() + tail.size());
+  const size_t padding_end = total - tail.size();
+  auto piece = [head, tail, padding_end, total](size_t offset, size_t length) {
+    std::string bytes(std::min({length, total - offset, size_t{65536}}), 'x');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      size_t at = offset + i;
+      if (at < head.size()) bytes[i] = head[at];
+      if (at >= padding_end) bytes[i] = tail[at - padding_end];
+    }
+    return bytes;
+  };
+  const char* type = "application/json; charset=utf-8";
+  if (chunked) {
+    res.set_chunked_content_provider(type, [piece, total](size_t offset, httplib::DataSink& sink) {
+      if (offset >= total) {
+        sink.done();
+        return true;
+      }
+      std::string bytes = piece(offset, total - offset);
+      sink.write(bytes.data(), bytes.size());
+      return true;
+    });
+  } else {
+    res.set_content_provider(total, type,
+                             [piece](size_t offset, size_t length, httplib::DataSink& sink) {
+                               std::string bytes = piece(offset, length);
+                               sink.write(bytes.data(), bytes.size());
+                               return true;
+                             });
+  }
+}
 
 }  // namespace
 
@@ -116,10 +155,10 @@ void SuggestServer::Stop() {
   server_.reset();
 }
 
-void SuggestServer::SetSuggestFault(SuggestFault fault, int slow_ms) {
+void SuggestServer::SetSuggestFault(SuggestFault fault, int number) {
   std::lock_guard<std::mutex> lock(mutex_);
   fault_ = fault;
-  slow_ms_ = slow_ms;
+  fault_number_ = number;
 }
 
 std::vector<RecordedRequest> SuggestServer::Requests() const {
@@ -157,26 +196,44 @@ void SuggestServer::Route() {
     return httplib::Server::HandlerResponse::Unhandled;
   });
 
-  s.Get("/search_suggest", [this, json](const Request& req, Response& res) {
+  s.Get(R"((/[^?]*)?/search_suggest)", [this, json](const Request& req, Response& res) {
     SuggestFault fault;
-    int slow_ms;
+    int number;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       fault = fault_;
-      slow_ms = slow_ms_;
+      number = fault_number_;
     }
-    if (fault == SuggestFault::kNeverAnswer) {
-      while (Wait(1000)) {
-      }
-      return;
+    const std::string query = req.get_param_value("query");
+    switch (fault) {
+      case SuggestFault::kNeverAnswer:
+        while (Wait(1000)) {
+        }
+        return;
+      case SuggestFault::kSlow:
+        if (!Wait(number)) return;
+        break;
+      case SuggestFault::kError:
+        res.status = 503;
+        res.set_content("{\"error_code\":54001,\"error_msg\":\"服务繁忙\"}", json);
+        return;
+      case SuggestFault::kRefuse:
+        res.status = number;
+        res.set_content("<html><body>Forbidden</body></html>", "text/html");
+        return;
+      case SuggestFault::kCaptcha:
+        res.set_content(
+            "{\"error_code\":54001,\"error_msg\":\"\",\"verify_auth_token\":\"Xc1Gk8bQ\"}", json);
+        return;
+      case SuggestFault::kHuge:
+      case SuggestFault::kHugeChunked:
+        HugeReply(res, query, static_cast<size_t>(number) << 20,
+                  fault == SuggestFault::kHugeChunked);
+        return;
+      case SuggestFault::kNone:
+        break;
     }
-    if (fault == SuggestFault::kSlow && !Wait(slow_ms)) return;
-    if (fault == SuggestFault::kError) {
-      res.status = 503;
-      res.set_content("{\"error_code\":54001,\"error_msg\":\"服务繁忙\"}", json);
-      return;
-    }
-    res.set_content(graph_.ReplyFor(req.get_param_value("query")), json);
+    res.set_content(graph_.ReplyFor(query), json);
   });
 
   s.Get("/never", [this](const Request&, Response&) {
@@ -218,6 +275,26 @@ void SuggestServer::Route() {
                                return true;
                              });
   });
+  s.Get("/chunked", [](const Request& req, Response& res) {
+    size_t mb = req.has_param("mb") ? std::stoul(req.get_param_value("mb")) : 20;
+    res.set_chunked_content_provider(
+        "application/octet-stream", [total = mb << 20](size_t offset, httplib::DataSink& sink) {
+          if (offset >= total) {
+            sink.done();
+            return true;
+          }
+          std::string chunk(std::min<size_t>(total - offset, 65536), 'c');
+          sink.write(chunk.data(), chunk.size());
+          return true;
+        });
+  });
+  s.Get("/dir/sub/set-cookies", [](const Request&, Response& res) {
+    res.set_header("Set-Cookie", "c=3");
+    res.set_header("Set-Cookie", "d=4; Path=/dir");
+    res.set_content("cookies set", "text/plain");
+  });
+  s.Get("/dir/sub/echo",
+        [](const Request&, Response& res) { res.set_content("ok", "text/plain"); });
   s.Get("/bytes", [](const Request&, Response& res) {
     res.set_content(std::string("ok \xFF\xFE\x80 \xC3( \xBA\xEC end"), "application/octet-stream");
   });

@@ -1,4 +1,4 @@
-#include "tools/suggest_server/suggestion_graph.h"
+#include "suggest/suggestion_graph.h"
 
 #include <algorithm>
 #include <numeric>

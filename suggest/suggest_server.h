@@ -1,17 +1,20 @@
 // A suggestion service on loopback, for the tests, the benchmarks and the offline demo.
 //
-// "/search_suggest" answers from a SuggestionGraph. Further paths give the faults a real
-// server can show:
+// "/search_suggest" (under any path prefix, such as "/proxy/api/search_suggest") answers from a
+// SuggestionGraph, or with a fault the test chose. Further paths give the faults a real server
+// can show:
 //   /never              never answers (until the server stops)
 //   /slow?ms=N          answers after N milliseconds
 //   /close              announces a long body, sends part of it and drops the connection
 //   /redirect?to=PATH   302 to PATH on this server
 //   /set-cookies        sets a=1 (with a path) and b=2 (without attributes)
-//   /large?mb=N         an N-megabyte body
+//   /dir/sub/set-cookies  sets c=3 (without a path) and d=4 (with the path /dir)
+//   /large?mb=N         an N-megabyte body of announced length
+//   /chunked?mb=N       an N-megabyte body in chunks, its length not announced
 //   /bytes              a body that is not UTF-8
 //   /status?code=N      status N with a body
 //   /utf8, /big5        a Chinese text in UTF-8 or Big5
-//   /echo               200 with "ok"
+//   /echo, /dir/sub/echo  200 with "ok"
 // A request whose target is an absolute URL (as a client sends it to a proxy) is answered
 // "proxied <URL>". Every request is recorded.
 #pragma once
@@ -26,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/suggest_server/suggestion_graph.h"
+#include "suggest/suggestion_graph.h"
 
 namespace httplib {
 class Server;
@@ -56,8 +59,19 @@ struct SuggestServerConfig {
   std::string key_file;
 };
 
-// What "/search_suggest" does besides answering.
-enum class SuggestFault { kNone, kNeverAnswer, kSlow, kError };
+// What "/search_suggest" does instead of answering. The fault's number (SetSuggestFault) is
+// the delay in milliseconds for kSlow, the status for kRefuse and the size in MiB for kHuge and
+// kHugeChunked.
+enum class SuggestFault {
+  kNone,
+  kNeverAnswer,  // no answer until the server stops
+  kSlow,         // the answer after a delay
+  kError,        // 503 with the service's "busy" error body
+  kRefuse,       // a status such as 403 or 429 with an error page
+  kCaptcha,      // 200 with the throttled client's body: error 54001 and a verify_auth_token
+  kHuge,         // 200 with a body of that many MiB that ends in a suggestion list
+  kHugeChunked,  // the same in chunks, its length not announced
+};
 
 class SuggestServer {
  public:
@@ -74,7 +88,7 @@ class SuggestServer {
   // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
   std::string Endpoint() const;
 
-  void SetSuggestFault(SuggestFault fault, int slow_ms = 0);
+  void SetSuggestFault(SuggestFault fault, int number = 0);
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
 
@@ -94,7 +108,7 @@ class SuggestServer {
   std::condition_variable stop_cv_;
   bool stopping_ = false;
   SuggestFault fault_ = SuggestFault::kNone;
-  int slow_ms_ = 0;
+  int fault_number_ = 0;
   std::vector<RecordedRequest> requests_;
 };
 
