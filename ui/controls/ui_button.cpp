@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/codepage.h"
-#include "ui/controls/field_accessor.h"
+#include "ui/controls/class_helpers.h"
 #include "ui/controls/image_text_layout.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
@@ -41,22 +41,24 @@ const Look& LookOf(int state) {
 
 ControlHandle UiButton::CreateButton(uintptr_t parent, int left, int top, int width, int height,
                                      const std::string& caption, const Options& o) {
-  if (Handle()) return Handle();
-  text_ = ToWide(caption);
-  look_.color = o.text_color.value_or(kDefaultTextColor);
-  look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
-  look_.text_effect = o.text_effect;
-  look_.glow = o.glow_color;
-  look_.auto_contrast = 0;
-  look_.format = MakeStringFormat(gfx::kNoWrap, gfx::StringAlignment::kNear,
-                                  gfx::StringTrimming::kNone, gfx::HotkeyPrefix::kShow);
-  UiHost* host = UiHost::FromWindow(static_cast<ws::Hwnd>(parent));
-  rounded_ = o.rounded.value_or(host ? host->CornerStyle() : 0);
-  state_ = 0;
-  image_.clear();
-  image_position_ = offset_x_ = offset_y_ = image_gap_ = 0;
-  return Create(parent, MakeRect(left, top, width, height), kind::kButton, o.visible.value_or(1),
-                true, 0, kTransitionInterval, 0, 0);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (Handle()) return Handle();
+    text_ = ToWide(caption);
+    look_.color = o.text_color.value_or(kDefaultTextColor);
+    look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
+    look_.text_effect = o.text_effect;
+    look_.glow = o.glow_color;
+    look_.auto_contrast = 0;
+    look_.format = MakeStringFormat(gfx::kNoWrap, gfx::StringAlignment::kNear,
+                                    gfx::StringTrimming::kNone, gfx::HotkeyPrefix::kShow);
+    UiHost* host = UiHost::FromWindow(static_cast<ws::Hwnd>(parent));
+    rounded_ = o.rounded.value_or(host ? host->CornerStyle() : 0);
+    state_ = 0;
+    image_.clear();
+    image_position_ = offset_x_ = offset_y_ = image_gap_ = 0;
+    return Create(parent, MakeRect(left, top, width, height), kind::kButton, o.visible.value_or(1),
+                  true, 0, kTransitionInterval, 0, 0);
+  });
 }
 
 void UiButton::RegisterMnemonic() {

@@ -1,7 +1,7 @@
 #include "ui/controls/ui_label.h"
 
 #include "base/codepage.h"
-#include "ui/controls/field_accessor.h"
+#include "ui/controls/class_helpers.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/ui_host.h"
 
@@ -17,26 +17,29 @@ constexpr int kDefaultTextInterval = 60;
 
 ControlHandle UiLabel::CreateLabel(uintptr_t parent, int left, int top, int width, int height,
                                    const std::string& text, const Options& o) {
-  if (Handle()) return Handle();
-  look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
-  look_.format = MakeStringFormat(gfx::kNoWrap, o.alignment, o.trimming, gfx::HotkeyPrefix::kNone);
-  if (o.word_wrap) look_.format->flags = kWrapFlags;
-  vertical_alignment_ = 1;
-  text_ = ToWide(text);
-  look_.color = o.text_color.value_or(kDefaultTextColor);
-  gradient_mode_ = o.gradient_mode;
-  gradient_color1_ = o.gradient_color1;
-  gradient_color2_ = o.gradient_color2;
-  word_wrap_ = o.word_wrap;
-  look_.auto_contrast = o.auto_contrast;
-  look_.text_effect = o.text_effect;
-  look_.glow = o.glow_color;
-  frame_style_ = o.frame_style;
-  animate_text_change_ = false;
-  text_transition_interval_ = kDefaultTextInterval;
-  text_transition_frames_ = kDefaultTextFrames;
-  return Create(parent, MakeRect(left, top, width, height), kind::kLabel, o.visible.value_or(1),
-                false, 0, 0, 0, 0);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (Handle()) return Handle();
+    look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
+    look_.format =
+        MakeStringFormat(gfx::kNoWrap, o.alignment, o.trimming, gfx::HotkeyPrefix::kNone);
+    if (o.word_wrap) look_.format->flags = kWrapFlags;
+    vertical_alignment_ = 1;
+    text_ = ToWide(text);
+    look_.color = o.text_color.value_or(kDefaultTextColor);
+    gradient_mode_ = o.gradient_mode;
+    gradient_color1_ = o.gradient_color1;
+    gradient_color2_ = o.gradient_color2;
+    word_wrap_ = o.word_wrap;
+    look_.auto_contrast = o.auto_contrast;
+    look_.text_effect = o.text_effect;
+    look_.glow = o.glow_color;
+    frame_style_ = o.frame_style;
+    animate_text_change_ = false;
+    text_transition_interval_ = kDefaultTextInterval;
+    text_transition_frames_ = kDefaultTextFrames;
+    return Create(parent, MakeRect(left, top, width, height), kind::kLabel, o.visible.value_or(1),
+                  false, 0, 0, 0, 0);
+  });
 }
 
 std::optional<ws::LResult> UiLabel::HandleEvent(uint32_t code, ws::WParam w, ws::LParam l) {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/codepage.h"
-#include "ui/controls/field_accessor.h"
+#include "ui/controls/class_helpers.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/ui_host.h"
 
@@ -11,23 +11,25 @@ namespace lw {
 
 ControlHandle UiPanel::CreatePanel(uintptr_t parent, int left, int top, int width, int height,
                                    const std::string& caption, const Options& o) {
-  if (Handle()) return Handle();
-  caption_ = ToWide(caption);
-  caption_alignment_ = o.caption_alignment;
-  look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
-  look_.color = o.text_color.value_or(kDefaultTextColor);
-  look_.format =
-      MakeStringFormat(gfx::kNoWrap, gfx::StringAlignment::kNear,
-                       gfx::StringTrimming::kEllipsisCharacter, gfx::HotkeyPrefix::kNone);
-  look_.text_effect = o.text_effect;
-  look_.glow = o.glow_color;
-  background_color_ = o.background_color;
-  border_color_ = o.border_color.value_or(Argb(0x000000, 80));
-  UiHost* host = UiHost::FromWindow(static_cast<ws::Hwnd>(parent));
-  rounded_ = o.rounded.value_or(host ? host->CornerStyle() : 0);
-  caption_width_ = caption_height_ = 0;
-  return Create(parent, MakeRect(left, top, width, height), kind::kPanel, o.visible.value_or(1),
-                false, 0, 0, 0, 0);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (Handle()) return Handle();
+    caption_ = ToWide(caption);
+    caption_alignment_ = o.caption_alignment;
+    look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
+    look_.color = o.text_color.value_or(kDefaultTextColor);
+    look_.format =
+        MakeStringFormat(gfx::kNoWrap, gfx::StringAlignment::kNear,
+                         gfx::StringTrimming::kEllipsisCharacter, gfx::HotkeyPrefix::kNone);
+    look_.text_effect = o.text_effect;
+    look_.glow = o.glow_color;
+    background_color_ = o.background_color;
+    border_color_ = o.border_color.value_or(Argb(0x000000, 80));
+    UiHost* host = UiHost::FromWindow(static_cast<ws::Hwnd>(parent));
+    rounded_ = o.rounded.value_or(host ? host->CornerStyle() : 0);
+    caption_width_ = caption_height_ = 0;
+    return Create(parent, MakeRect(left, top, width, height), kind::kPanel, o.visible.value_or(1),
+                  false, 0, 0, 0, 0);
+  });
 }
 
 std::optional<ws::LResult> UiPanel::HandleEvent(uint32_t code, ws::WParam, ws::LParam) {

@@ -1,6 +1,6 @@
 #include "ui/controls/ui_text_control.h"
 
-#include "ui/controls/field_accessor.h"
+#include "ui/controls/class_helpers.h"
 
 namespace lw {
 
