@@ -37,9 +37,17 @@ std::unique_ptr<gfx::StringFormat> MakeStringFormat(int flags, gfx::StringAlignm
 
 int MnemonicKey(std::u16string_view caption) {
   const std::string gbk = FromWide(caption);
-  const size_t at = gbk.find('&');
-  return at != std::string::npos && at + 1 < gbk.size() ? static_cast<unsigned char>(gbk[at + 1])
-                                                        : 0;
+  for (size_t i = 0; i < gbk.size();) {
+    const auto byte = static_cast<unsigned char>(gbk[i]);
+    if (byte != '&') {
+      i += byte >= 0x80 ? 2 : 1;  // a byte of 0x80 or above starts a two-byte character
+    } else if (i + 1 < gbk.size() && gbk[i + 1] == '&') {
+      i += 2;  // "&&" is an "&" drawn as it is
+    } else {
+      return i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0;
+    }
+  }
+  return 0;
 }
 
 std::string TextLook::FontName() const {
@@ -75,10 +83,12 @@ void TextLook::Draw(gfx::Graphics& g, std::u16string_view text, const RectF& rec
   DrawEffectText(g, text, font.get(), format.get(), rect, text_color, text_effect, glow);
 }
 
-RectF TextLook::Measure(gfx::Graphics& g, std::u16string_view text, const RectF& layout) const {
-  if (!font || !format) return {};
-  RectF box = g.MeasureString(text, *font, layout, *format);
-  return {box.left, box.top, std::round(box.width), std::round(box.height)};
+void TextLook::Measure(gfx::Graphics* g, std::u16string_view text, const RectF& layout, int& width,
+                       int& height) const {
+  if (!g || !font || !format) return;
+  const RectF box = g->MeasureString(text, *font, layout, *format);
+  width = static_cast<int>(std::lround(box.width));
+  height = static_cast<int>(std::lround(box.height));
 }
 
 }  // namespace lw

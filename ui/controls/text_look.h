@@ -31,7 +31,7 @@ std::unique_ptr<gfx::StringFormat> MakeStringFormat(int flags, gfx::StringAlignm
                                                     gfx::HotkeyPrefix prefix);
 
 // The access key a caption (UTF-16) marks: the character code of the GBK byte after its
-// first "&", or 0 when it has none.
+// first single "&", or 0 when it has none. An "&&" is drawn as one "&" and marks nothing.
 int MnemonicKey(std::u16string_view caption);
 
 struct TextLook {
@@ -60,8 +60,10 @@ struct TextLook {
   // The text routine with this font, format, effect and effect colour.
   void Draw(gfx::Graphics& g, std::u16string_view text, const RectF& rect,
             gfx::Argb text_color) const;
-  // The box `text` takes laid out in `layout`, in whole pixels (rounded).
-  RectF Measure(gfx::Graphics& g, std::u16string_view text, const RectF& layout) const;
+  // The size `text` takes laid out in `layout` on `g`, in whole pixels (rounded), into
+  // `width` and `height`; nothing without a graphics, a font or a format.
+  void Measure(gfx::Graphics* g, std::u16string_view text, const RectF& layout, int& width,
+               int& height) const;
 };
 
 }  // namespace lw

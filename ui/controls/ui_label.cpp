@@ -84,13 +84,9 @@ std::optional<ws::LResult> UiLabel::HandleEvent(uint32_t code, ws::WParam w, ws:
 
 void UiLabel::MeasureText() {
   OnHostThread([&] {
-    gfx::Graphics* g = Graphics();
-    if (!g) return;
     const RectF& r = CurrentRect();
     const RectF layout = word_wrap_ ? RectF{} : RectF{r.left, r.top, r.width, look_.FontHeight()};
-    const RectF box = look_.Measure(*g, text_, layout);
-    measured_width_ = static_cast<int>(box.width);
-    measured_height_ = static_cast<int>(box.height);
+    look_.Measure(Graphics(), text_, layout, measured_width_, measured_height_);
   });
 }
 

@@ -53,13 +53,9 @@ std::optional<ws::LResult> UiPanel::HandleEvent(uint32_t code, ws::WParam, ws::L
 
 void UiPanel::MeasureCaption() {
   OnHostThread([&] {
-    gfx::Graphics* g = Graphics();
-    if (!g) return;
     const RectF& r = CurrentRect();
-    const RectF box =
-        look_.Measure(*g, caption_, {r.left + 8, r.top, r.width - 16, look_.FontHeight()});
-    caption_width_ = static_cast<int>(box.width);
-    caption_height_ = static_cast<int>(box.height);
+    look_.Measure(Graphics(), caption_, {r.left + 8, r.top, r.width - 16, look_.FontHeight()},
+                  caption_width_, caption_height_);
   });
 }
 

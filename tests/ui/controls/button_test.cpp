@@ -4,6 +4,7 @@
 #include "base/codepage.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "ui/controls/image_text_layout.h"
+#include "ui/controls/text_look.h"
 #include "ui/controls/ui_button.h"
 #include "ui/controls/ui_label.h"
 
@@ -11,20 +12,13 @@ namespace lw::test {
 namespace {
 
 // A button that notes where its content goes and which events it gets.
-class NotingButton : public UiButton {
+class NotingButton : public Noting<UiButton> {
  public:
   struct Content {
     int state;
     RectF text, image;
   };
-  int Count(uint32_t code) const {
-    int n = 0;
-    for (uint32_t c : codes)
-      n += c == code;
-    return n;
-  }
   std::vector<Content> contents;
-  std::vector<uint32_t> codes;
 
  protected:
   ~NotingButton() override = default;
@@ -32,108 +26,53 @@ class NotingButton : public UiButton {
     contents.push_back({state, text, image});
     return 0;
   }
-  ws::LResult PreviewEvent(uint32_t code, ws::WParam, ws::LParam) override {
-    codes.push_back(code);
-    return -1;
-  }
 };
 
 TEST(ImageTextLayout, EachModePlacesTheImageAndTheText) {
+  // A 16 × 12 image and a text measured 40.6 × 14.4, 4 apart, in the content rectangle
+  // (1, 1, 128, 56) of a 130 × 58 button.
   struct Case {
     const char* what;
     int mode;
-    float iw, ih, tw, th, dx, dy, gap;
+    float dx, dy;
     RectF image, text;
   };
-  // In the content rectangle (1, 1, 128, 56) of a 130 × 58 button.
   const Case cases[] = {
-      {"0 image left, the pair centred",
-       0,
-       16,
-       12,
-       40.6f,
-       14.4f,
-       0,
-       0,
-       4,
-       {34, 23, 16, 12},
-       {54, 21, 42, 16}},
-      {"1 text left, the pair centred",
-       1,
-       16,
-       12,
-       40.6f,
-       14.4f,
-       0,
-       0,
-       4,
-       {78, 23, 16, 12},
-       {34, 21, 42, 16}},
-      {"2 image above, the pair centred",
-       2,
-       16,
-       12,
-       40.6f,
-       14.4f,
-       0,
-       0,
-       4,
-       {57, 13, 16, 12},
-       {44, 29, 42, 16}},
-      {"3 both centred", 3, 16, 12, 40.6f, 14.4f, 0, 0, 4, {57, 23, 16, 12}, {44, 21, 42, 16}},
-      {"4 image at the left edge",
-       4,
-       16,
-       12,
-       40.6f,
-       14.4f,
-       0,
-       0,
-       4,
-       {1, 23, 16, 12},
-       {21, 21, 108, 16}},
-      {"5 text at the left edge",
-       5,
-       16,
-       12,
-       40.6f,
-       14.4f,
-       0,
-       0,
-       4,
-       {113, 23, 16, 12},
-       {1, 21, 108, 16}},
-      {"6 image at the top", 6, 16, 12, 40.6f, 14.4f, 0, 0, 4, {57, 1, 16, 12}, {44, 17, 45, 16}},
-      {"4 moved by (3, -2)", 4, 16, 12, 40.6f, 14.4f, 3, -2, 4, {4, 21, 16, 12}, {24, 19, 105, 16}},
-      {"0 without image: the text centred",
-       0,
-       0,
-       0,
-       50,
-       14,
-       0,
-       0,
-       0,
-       {40, 29, 0, 0},
-       {40, 22, 52, 16}},
-      {"truncated towards zero", 3, 0, 0, 141, 14, 0, 0, 0, {65, 29, 0, 0}, {-5, 22, 143, 16}},
-      {"another mode lays out as 0",
-       9,
-       16,
-       12,
-       40.6f,
-       14.4f,
-       0,
-       0,
-       4,
-       {34, 23, 16, 12},
-       {54, 21, 42, 16}},
+      {"0 image left, the pair centred", 0, 0, 0, {34, 23, 16, 12}, {54, 21, 42, 16}},
+      {"1 text left, the pair centred", 1, 0, 0, {78, 23, 16, 12}, {34, 21, 42, 16}},
+      {"2 image above, the pair centred", 2, 0, 0, {57, 13, 16, 12}, {44, 29, 42, 16}},
+      {"3 both centred", 3, 0, 0, {57, 23, 16, 12}, {44, 21, 42, 16}},
+      {"4 image at the left edge", 4, 0, 0, {1, 23, 16, 12}, {21, 21, 108, 16}},
+      {"5 text at the left edge", 5, 0, 0, {113, 23, 16, 12}, {1, 21, 108, 16}},
+      {"6 image at the top", 6, 0, 0, {57, 1, 16, 12}, {44, 17, 45, 16}},
+      {"4 moved by (3, -2)", 4, 3, -2, {4, 21, 16, 12}, {24, 19, 105, 16}},
+      {"another mode lays out as 0", 9, 0, 0, {34, 23, 16, 12}, {54, 21, 42, 16}},
   };
+  const RectF content{1, 1, 128, 56};
   for (const Case& c : cases) {
-    ImageTextRects r =
-        LayoutImageAndText({1, 1, 128, 56}, c.iw, c.ih, c.tw, c.th, c.mode, c.dx, c.dy, c.gap);
+    ImageTextRects r = LayoutImageAndText(content, 16, 12, 40.6f, 14.4f, c.mode, c.dx, c.dy, 4);
     EXPECT_EQ(r.image, c.image) << c.what;
     EXPECT_EQ(r.text, c.text) << c.what;
+  }
+  // Without an image or gap: the text alone, centred; a text wider than the room starts
+  // left of it, truncated towards zero (1 + (128 - 141) / 2 = -5.5).
+  ImageTextRects alone = LayoutImageAndText(content, 0, 0, 50, 14, 0, 0, 0, 0);
+  EXPECT_EQ(alone.image, (RectF{40, 29, 0, 0}));
+  EXPECT_EQ(alone.text, (RectF{40, 22, 52, 16}));
+  EXPECT_EQ(LayoutImageAndText(content, 0, 0, 141, 14, 3, 0, 0, 0).text, (RectF{-5, 22, 143, 16}));
+}
+
+TEST(Mnemonic, TheByteAfterTheFirstSingleAmpersandIsTheKey) {
+  struct Case {
+    const char* caption;  // UTF-8
+    int key;
+  };
+  const Case cases[] = {
+      {"保存(&S)", 83}, {"&Open", 'O'},  {"Save", 0},     {"End&", 0},
+      {"&&Save", 0},    {"A&&B&C", 'C'}, {"&保存", 0xB1},  // the first byte of 保 in GBK
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MnemonicKey(ToWide(c.caption, kCodePageUtf8)), c.key) << c.caption;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "tests/ui/host_fixture.h"
@@ -12,6 +13,29 @@
 #include "ui/core/gfx/bitmap.h"
 
 namespace lw::test {
+
+// A control of a class with a PreviewEvent hook (a label, a button) that writes down every
+// event it gets, and on which thread.
+template <class Class>
+class Noting : public Class {
+ public:
+  int Count(uint32_t code) const {
+    int n = 0;
+    for (uint32_t c : codes)
+      n += c == code;
+    return n;
+  }
+  std::vector<uint32_t> codes;
+  std::vector<std::thread::id> threads;
+
+ protected:
+  ~Noting() override = default;
+  ws::LResult PreviewEvent(uint32_t code, ws::WParam, ws::LParam) override {
+    codes.push_back(code);
+    threads.push_back(std::this_thread::get_id());
+    return -1;
+  }
+};
 
 // The smallest rectangle (right and bottom exclusive) holding every pixel of `b` inside
 // `within` (all of it when left out) that `take` accepts; nothing when there is none.

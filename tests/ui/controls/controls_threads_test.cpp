@@ -1,7 +1,5 @@
 // Labels and buttons changed by a worker while the host composes, as the harvest worker
 // changes the status label and the start button. Runs under ThreadSanitizer too.
-#include <thread>
-
 #include "base/codepage.h"
 #include "tests/ui/controls/controls_fixture.h"
 #include "ui/controls/ui_button.h"
@@ -11,24 +9,10 @@
 namespace lw::test {
 namespace {
 
-// Writes down on which thread each of its events ran.
-template <class Class>
-class ThreadNoting : public Class {
- public:
-  std::vector<std::thread::id> threads;
-
- protected:
-  ~ThreadNoting() override = default;
-  ws::LResult PreviewEvent(uint32_t, ws::WParam, ws::LParam) override {
-    threads.push_back(std::this_thread::get_id());
-    return -1;
-  }
-};
-
 TEST_F(HostTest, AWorkerChangesALabelsTextAndAButtonsStateWhileTheHostComposes) {
   AttachPlain(255);
-  Control<ThreadNoting<UiLabel>> status;
-  Control<ThreadNoting<UiButton>> start;
+  Control<Noting<UiLabel>> status;
+  Control<Noting<UiButton>> start;
   Control<UiPanel> panel;
   Control<UiLabel> made_by_worker;
   status.CreateLabel(window_, 16, 293, 385, 20, Utf8ToGbk("运行状态："));

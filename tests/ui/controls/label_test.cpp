@@ -9,24 +9,7 @@
 namespace lw::test {
 namespace {
 
-// A label that writes down the events it gets.
-class NotingLabel : public UiLabel {
- public:
-  int Count(uint32_t code) const {
-    int n = 0;
-    for (uint32_t c : codes)
-      n += c == code;
-    return n;
-  }
-  std::vector<uint32_t> codes;
-
- protected:
-  ~NotingLabel() override = default;
-  ws::LResult PreviewEvent(uint32_t code, ws::WParam, ws::LParam) override {
-    codes.push_back(code);
-    return -1;
-  }
-};
+using NotingLabel = Noting<UiLabel>;
 
 TEST(LabelLayout, TheTextRectangleFollowsTheVerticalAlignment) {
   struct Case {
