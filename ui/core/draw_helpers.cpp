@@ -121,10 +121,11 @@ void DrawRounded(gfx::Graphics& g, const RectF& r, float d, gfx::Argb color, gfx
 }
 
 void GradientBand(gfx::Graphics& g, const RectF& r, gfx::Argb start, gfx::Argb end, int direction) {
-  Brush brush = Brush::Gradient(
-      r, start, end,
-      direction == 0 ? gfx::LinearGradientMode::kHorizontal : gfx::LinearGradientMode::kVertical,
-      gfx::WrapMode::kTileFlipXY);
+  // The two diagonals too, as a gradient mode names them; anything else is vertical.
+  const gfx::LinearGradientMode mode = direction >= 0 && direction <= 3
+                                           ? static_cast<gfx::LinearGradientMode>(direction)
+                                           : gfx::LinearGradientMode::kVertical;
+  Brush brush = Brush::Gradient(r, start, end, mode, gfx::WrapMode::kTileFlipXY);
   g.FillRectangle(brush, {r.left, r.top, r.width - 1, r.height - 1});
 }
 

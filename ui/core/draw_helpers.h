@@ -44,7 +44,8 @@ void DrawRounded(gfx::Graphics& g, const RectF& r, float d, gfx::Argb color,
                  gfx::DashStyle dash = gfx::DashStyle::kSolid, float width = 1.0f);
 
 // Fills (left, top, width − 1, height − 1) with a gradient over r from start to end;
-// direction 0 horizontal, 1 vertical.
+// direction 0 horizontal, 1 vertical, 2 and 3 the forward and backward diagonals (a label's
+// gradient mode).
 void GradientBand(gfx::Graphics& g, const RectF& r, gfx::Argb start, gfx::Argb end,
                   int direction = 1);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ui/controls/ui_control.h"
+#include "ui/controls/ui_label.h"
 #include "ui/controls/ui_picture.h"
+#include "ui/core/draw_helpers.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
@@ -56,11 +58,25 @@ std::unique_ptr<UiControl> UiHost::MakeIconPicture(const RectF& rect, const gfx:
   return picture;
 }
 
-// The label class comes with the simple controls; until then a host shows no title.
-std::unique_ptr<UiControl> UiHost::MakeTitleLabel(const RectF&, const std::string&) {
-  return nullptr;
+// The window's text in white, with a glow, black or white by the background under it, cut
+// with an ellipsis where the caption buttons begin.
+std::unique_ptr<UiControl> UiHost::MakeTitleLabel(const RectF& rect, const std::string& text) {
+  auto label = std::make_unique<Control<UiLabel>>();
+  UiLabel::Options o;
+  o.text_color = Argb(0xFFFFFF, 250);
+  o.word_wrap = 0;
+  o.auto_contrast = 1;
+  o.trimming = gfx::StringTrimming::kEllipsisCharacter;
+  o.text_effect = effect::kGlow;
+  const ControlHandle made =
+      label->CreateLabel(window_, static_cast<int>(rect.left), static_cast<int>(rect.top),
+                         static_cast<int>(rect.width), static_cast<int>(rect.height), text, o);
+  if (!made) return nullptr;
+  return label;
 }
 
-void UiHost::SetTitleText(UiControl&, const std::string&) {}
+void UiHost::SetTitleText(UiControl& label, const std::string& text) {
+  if (auto* title = dynamic_cast<UiLabel*>(&label)) title->SetText(text);
+}
 
 }  // namespace lw

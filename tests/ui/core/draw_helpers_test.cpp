@@ -191,6 +191,28 @@ TEST(DrawHelpers, GradientBandFillsOnePixelLess) {
   EXPECT_EQ(b.GetPixel(9, 4), 0u);
 }
 
+TEST(DrawHelpers, GradientBandTakesEachDirectionAGradientModeNames) {
+  // Dark at the start corner or edge, light at the end: where the darkest of three probes is.
+  struct Case {
+    int direction;
+    int dark_x, dark_y, light_x, light_y;
+  };
+  const Case cases[] = {
+      {0, 0, 15, 28, 15},  // horizontal
+      {1, 15, 0, 15, 28},  // vertical
+      {2, 0, 0, 28, 28},   // forward diagonal: top-left to bottom-right
+      {3, 28, 0, 0, 28},   // backward diagonal: top-right to bottom-left
+      {9, 15, 0, 15, 28},  // anything else: vertical
+  };
+  for (const Case& c : cases) {
+    Bitmap b = Blank(30, 30);
+    Graphics g(b);
+    GradientBand(g, {0, 0, 30, 30}, 0xFF000000, 0xFFFFFFFF, c.direction);
+    EXPECT_LT(gfx::RedOf(b.GetPixel(c.dark_x, c.dark_y)), 40) << c.direction;
+    EXPECT_GT(gfx::RedOf(b.GetPixel(c.light_x, c.light_y)), 215) << c.direction;
+  }
+}
+
 TEST(DrawHelpers, ShadowFadesOutwards) {
   Bitmap b = Blank(40, 40);
   Graphics g(b);

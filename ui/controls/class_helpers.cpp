@@ -1,0 +1,22 @@
+#include "ui/controls/class_helpers.h"
+
+#include <thread>
+
+#include "ui/core/ui_host.h"
+
+namespace lw {
+
+ControlHandle CreateOnHostThread(uintptr_t parent, const std::function<ControlHandle()>& make) {
+  ws::Hwnd window = static_cast<ws::Hwnd>(parent);
+  if (!UiHost::FromWindow(window)) {
+    UiControl* control = UiControl::FromHandle(parent);
+    window = control ? control->HostWindow() : 0;
+  }
+  if (!window || ws::GetWindowThread(window) == std::this_thread::get_id()) return make();
+  ControlHandle made = 0;
+  const std::function<void()> run = [&] { made = make(); };
+  ws::SendMessage(window, hm::kRunOnHostThread, reinterpret_cast<ws::WParam>(&run), 0);
+  return made;
+}
+
+}  // namespace lw
