@@ -60,6 +60,15 @@ class StateSample : public UiButton {
   int state_;
 };
 
+// Bold text of `size` in `color`, with a text effect and its colour when given.
+TextOptions BoldText(gfx::Argb color, float size, int text_effect = 0, gfx::Argb glow = 0) {
+  return {.text_color = color,
+          .font_size = size,
+          .font_style = gfx::kBold,
+          .text_effect = text_effect,
+          .glow_color = glow};
+}
+
 std::u16string Wide(const char* utf8) {
   return ToWide(utf8, kCodePageUtf8);
 }
@@ -152,9 +161,7 @@ UiPanel& GalleryBuilder::Section(std::string_view name, const RectF& at, const c
                                  std::optional<uint32_t> border) {
   UiPanel& panel = Add<UiPanel>(name);
   PanelOptions o;
-  o.text.text_color = kInk;
-  o.text.font_size = 14;
-  o.text.font_style = gfx::kBold;
+  o.text = BoldText(kInk, 14);
   o.caption_alignment = alignment;
   o.rounded = rounded;
   o.border_color = border;
@@ -227,11 +234,7 @@ void GalleryBuilder::Buttons() {
   qq.ImageGap(6);
   ButtonOptions square;
   square.rounded = 0;
-  square.text.text_color = 0xFAFFFFFF;
-  square.text.text_effect = effect::kOutline;
-  square.text.glow_color = kOutlineInk;
-  square.text.font_size = 14;
-  square.text.font_style = gfx::kBold;
+  square.text = BoldText(0xFAFFFFFF, 14, effect::kOutline, kOutlineInk);
   AddButton("square", panel, {282, 116, 130, 32}, "直角 · 描边字", square);
   UiButton& home = AddButton("home", panel, {30, 158, 80, 70}, "打开官网", {});
   auto home_icon = assets::IconHome();
@@ -239,11 +242,7 @@ void GalleryBuilder::Buttons() {
   home.ImagePosition(2);  // the image above the caption
   home.ImageGap(4);
   ButtonOptions glow;
-  glow.text.text_color = kDeepBlue;
-  glow.text.text_effect = effect::kGlow;
-  glow.text.glow_color = 0xC0FFFFFF;
-  glow.text.font_size = 14;
-  glow.text.font_style = gfx::kBold;
+  glow.text = BoldText(kDeepBlue, 14, effect::kGlow, 0xC0FFFFFF);
   AddButton("glow", panel, {118, 158, 156, 32}, "发光文字", glow);
   Note(panel, {118, 196, 156, 18}, "按 Alt+S 即点“开始采集”");
   // Kept free for a button that opens a popup menu: the menu work adds it in this place.
@@ -270,11 +269,7 @@ void GalleryBuilder::Labels() {
   float x = 28;
   for (const Effect& e : kEffects) {
     LabelOptions o;
-    o.text.text_color = e.color;
-    o.text.text_effect = e.effect;
-    o.text.glow_color = e.glow;
-    o.text.font_size = 16;
-    o.text.font_style = gfx::kBold;
+    o.text = BoldText(e.color, 16, e.effect, e.glow);
     o.alignment = gfx::StringAlignment::kCenter;
     AddLabel(e.name, panel, {x, 278, 94, 28}, e.text, o);
     x += 98;
