@@ -14,8 +14,6 @@
 //   BM_FrameAtTheEnd      drawing one whole frame of the list (its rows rendered and composed,
 //                         the window recomposed and presented) while scrolled to row 10^6
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,8 +21,9 @@
 #include <string>
 #include <thread>
 
-#include "assets/embedded.h"
 #include "base/codepage.h"
+#include "bench/harvest_words.h"
+#include "tools/main_window_frame.h"
 #include "ui/core/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
@@ -36,38 +35,16 @@ namespace {
 constexpr int kRows = 1000000;
 constexpr int kWindow = 1000;
 
-// Words like the harvest's: a GBK phrase and a number, 20-odd bytes.
-class Words {
- public:
-  Words() : base_(Utf8ToGbk("连衣裙夏季新款 ")) {}
-  const std::string& Word(int i) {
-    word_ = base_;
-    word_ += std::to_string(i * 7919 % 1000003);
-    return word_;
-  }
-
- private:
-  std::string base_;
-  std::string word_;
-};
+using bench::HeapBytes;
+using bench::Micros;
+using bench::Words;
 
 // The main window with its result list, on the headless window system.
 struct ResultWindow {
   ResultWindow() {
     ws::UseHeadlessWindowSystem();
     StartToolkit();
-    ws::CreateParams p;
-    p.class_name = "Lw_Ui";
-    p.style = ws::WS_POPUP;
-    p.rect = {50, 50, 50 + 414, 50 + 326};
-    window = ws::CreateWindow(p);
-    AttachParams a;
-    a.window = window;
-    const auto png = assets::WindowBackground();
-    a.image.assign(png.begin(), png.end());
-    a.frame_flags = 0x114;
-    a.opacity = 255;
-    host.Attach(a);
+    window = demo::OpenMainWindow(host);
     list.CreateListView(window, 12, 30, 255, 257,
                         {.grid = 3,
                          .single_selection = 0,
@@ -95,17 +72,6 @@ void AppendWord(UiListView& list, Words& words) {
   list.SetCellText(row, 1, std::string_view(number, static_cast<size_t>(end - number)));
   list.SetCellText(row, 2, words.Word(row));
   list.EnsureVisible(list.RowCount());
-}
-
-double Micros(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-size_t HeapBytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
 }
 
 // The figures of one harvest of kRows words.

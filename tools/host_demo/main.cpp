@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "assets/embedded.h"
 #include "base/codepage.h"
+#include "tools/main_window_frame.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/start_toolkit.h"
@@ -85,30 +85,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   StartToolkit();
-  ws::CreateParams p;
-  p.class_name = "Lw_Ui";
-  p.title = Utf8ToGbk("霁桐软件");
-  p.style = ws::WS_POPUP;
-  p.rect = {50, 50, 50 + 414, 50 + 326};
-  ws::Hwnd window = ws::CreateWindow(p);
-  // The window's own procedure: closing it ends the program.
-  ws::SetWindowProc(window,
-                    [](ws::Hwnd h, ws::Message m, ws::WParam w, ws::LParam l) -> ws::LResult {
-                      if (m == ws::WM_CLOSE) {
-                        std::printf("WM_CLOSE\n");
-                        std::fflush(stdout);
-                        ws::PostQuitMessage(0);
-                      }
-                      return ws::DefWindowProc(h, m, w, l);
-                    });
   UiHost host;
-  AttachParams a;
-  a.window = window;
-  auto png = assets::WindowBackground();
-  a.image.assign(png.begin(), png.end());
-  a.frame_flags = 0x114;
-  a.opacity = 255;
-  host.Attach(a);
+  // The window's own procedure: closing it ends the program.
+  const ws::Hwnd window = demo::OpenMainWindow(
+      host, Utf8ToGbk("霁桐软件"), [](ws::Hwnd h, ws::Message m, ws::WParam w, ws::LParam l) {
+        if (m == ws::WM_CLOSE) {
+          std::printf("WM_CLOSE\n");
+          std::fflush(stdout);
+          ws::PostQuitMessage(0);
+        }
+        return ws::DefWindowProc(h, m, w, l);
+      });
   host.SetClickRoutine([](ws::Hwnd, ControlHandle, ws::WParam, ws::LParam, int kind) {
     std::printf("click on a control of kind %d\n", kind);
     std::fflush(stdout);
@@ -120,16 +107,6 @@ int main(int argc, char** argv) {
   third.Create(window, {30, 120, 200, 80}, 100);
   host.Show(5);
   host.CloseEffect(2);
-  if (seconds > 0) {
-    ws::SetTimer(window, 1, static_cast<uint32_t>(seconds) * 1000,
-                 [](ws::Hwnd h, ws::Message, uintptr_t, uint32_t) {
-                   ws::PostMessage(h, ws::WM_CLOSE, 0, 0);
-                 });
-  }
-  ws::Msg msg;
-  while (ws::GetMessage(msg)) {
-    ws::TranslateMessage(msg);
-    ws::DispatchMessage(msg);
-  }
+  demo::RunMessageLoop(window, seconds);
   return 0;
 }
