@@ -158,11 +158,21 @@ struct Run {
   }
 };
 
-void BM_HarvestFromWorker(benchmark::State& state) {
+// Runs `harvest` with a fresh window and a Run, then reports the run's figures.
+void Measure(benchmark::State& state, const std::function<void(ResultWindow&, Run&)>& harvest) {
   for (auto _ : state) {
     ResultWindow w;
     Run run;
     run.heap_before = HeapBytes();
+    harvest(w, run);
+    state.PauseTiming();
+    run.Report(state, w.list);
+    state.ResumeTiming();
+  }
+}
+
+void BM_HarvestFromWorker(benchmark::State& state) {
+  Measure(state, [](ResultWindow& w, Run& run) {
     run.Harvest(w.list, [&](int count) {
       std::atomic<bool> done{false};
       std::thread worker([&] {
@@ -178,18 +188,12 @@ void BM_HarvestFromWorker(benchmark::State& state) {
       worker.join();
       ws::ProcessPendingMessages();
     });
-    state.PauseTiming();
-    run.Report(state, w.list);
-    state.ResumeTiming();
-  }
+  });
 }
 BENCHMARK(BM_HarvestFromWorker)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_HarvestOnHost(benchmark::State& state) {
-  for (auto _ : state) {
-    ResultWindow w;
-    Run run;
-    run.heap_before = HeapBytes();
+  Measure(state, [](ResultWindow& w, Run& run) {
     run.Harvest(w.list, [&](int count) {
       Words words;
       for (int i = 0; i < count; ++i) {
@@ -197,25 +201,16 @@ void BM_HarvestOnHost(benchmark::State& state) {
         ws::ProcessPendingMessages();
       }
     });
-    state.PauseTiming();
-    run.Report(state, w.list);
-    state.ResumeTiming();
-  }
+  });
 }
 BENCHMARK(BM_HarvestOnHost)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // With LW_BENCH_FULL set: all 10^6 appends made the harvest's way on the host's thread, every
 // thousand timed (minutes, not seconds).
 void BM_HarvestEveryRowOnHost(benchmark::State& state) {
-  for (auto _ : state) {
-    ResultWindow w;
-    Run run;
-    run.heap_before = HeapBytes();
+  Measure(state, [](ResultWindow& w, Run& run) {
     run.HarvestEveryRow(w.list, [] { ws::ProcessPendingMessages(); });
-    state.PauseTiming();
-    run.Report(state, w.list);
-    state.ResumeTiming();
-  }
+  });
 }
 const bool kEveryRowRegistered = [] {
   if (!std::getenv("LW_BENCH_FULL")) return false;
