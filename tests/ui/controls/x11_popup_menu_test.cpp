@@ -3,7 +3,6 @@
 // clang-format off
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -250,27 +249,10 @@ TEST_P(X11PopupMenuTest, AnAccessKeyTypedRunsItsItem) {
   EXPECT_TRUE(NothingGrabbed());
 }
 
-// Where the echo program is: beside the test.
-std::string EchoProgram() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "x11_echo").string();
-}
-
 TEST_P(X11PopupMenuTest, AClickOnAnotherProgramClosesTheChainAndThatProgramGetsItsClicksAfter) {
-  test::ChildProcess echo({EchoProgram(), "--seconds", "60"});
-  ASSERT_TRUE(echo.started());
-  Window echo_window = 0;
-  PumpUntil([&] { return (echo_window = FindXWindow("霁桐软件 · 消息回显")) != 0; }, 10000);
-  ASSERT_NE(echo_window, 0u) << echo.Stderr();
-  XWindowAttributes a;
-  ASSERT_TRUE(PumpUntil(
-      [&] { return XGetWindowAttributes(probe_, echo_window, &a) && a.map_state == IsViewable; }));
-  if (GetParam()) {
-    ASSERT_TRUE(WaitForWmState(echo_window));
-  }
-  int ex = 0, ey = 0;
-  Window child;
-  XTranslateCoordinates(probe_, echo_window, DefaultRootWindow(probe_), a.width / 2, 60, &ex, &ey,
-                        &child);
+  EchoProgram echo;
+  ASSERT_TRUE(StartEcho(echo, GetParam()));
+  const int ex = echo.x, ey = echo.y;
   // Ours lies clear of the echo window.
   MoveWindow(owner_, {500, 300, 900, 600});
   Pump(200);
@@ -280,13 +262,6 @@ TEST_P(X11PopupMenuTest, AClickOnAnotherProgramClosesTheChainAndThatProgramGetsI
   ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == owner_; }));
   MovePointer(520, 320);
   ASSERT_TRUE(PumpUntil([] { return GetCursorPos().x == 520; }));
-  auto presses = [&] {
-    const std::string out = echo.Stdout();
-    int n = 0;
-    for (size_t at = 0; (at = out.find("WM_LBUTTONDOWN", at)) != std::string::npos; ++at)
-      ++n;
-    return n;
-  };
   std::optional<bool> open;
   TimerScript script(owner_, 10, kScriptMs);
   script.Until("the menu on the screen", [&] { return Usable(0); }).Do([&] {
@@ -302,9 +277,9 @@ TEST_P(X11PopupMenuTest, AClickOnAnotherProgramClosesTheChainAndThatProgramGetsI
   EXPECT_TRUE(NothingGrabbed());
   // No grab is left: the other program gets the next click as usual.
   Pump(200);
-  const int before = presses();
+  const int before = echo.Presses();
   FakeClick(ex, ey);
-  EXPECT_TRUE(PumpUntil([&] { return presses() > before; })) << echo.Stdout();
+  EXPECT_TRUE(PumpUntil([&] { return echo.Presses() > before; })) << echo.process->Stdout();
 }
 
 TEST_P(X11PopupMenuTest, DestroyingTheOwnerWhileTheMenusAreOpenLeavesNoGrab) {
