@@ -1,22 +1,33 @@
 #include "app/command_line.h"
 
-#include "app/settings.h"
+#include "app/install_layout.h"
 
 namespace lw {
 
 std::string UsageText() {
-  return "usage: harvester --headless --seeds FILE [--endpoint URL] [--output FILE]\n"
+  return "usage: harvester [--endpoint URL] [--output FILE] [--ca-file PEM] [--settings FILE]\n"
+         "       harvester --demo [--output FILE] [--settings FILE]\n"
+         "       harvester --headless --seeds FILE [--endpoint URL] [--output FILE]\n"
          "                 [--ca-file PEM] [--settings FILE]\n"
          "       harvester --headless --demo --seeds FILE [--output FILE]\n"
          "\n"
-         "Harvests long-tail keywords: every line of FILE (UTF-8) is a seed. Each accepted word\n"
+         "Harvests long-tail keywords. Without --headless the program opens its window (it needs\n"
+         "an X display). With --headless every line of FILE (UTF-8) is a seed; each accepted word\n"
          "is printed as ID<TAB>word and appended to the output file (GBK, default 长尾词.txt);\n"
          "status texts go to standard error, and a summary line at the end. Ctrl+C stops the\n"
          "harvest (exit status 130); a second Ctrl+C while it stops ends the program at once.\n"
          "  --endpoint URL   suggestion service: scheme, host, optional port and path prefix\n"
          "  --ca-file PEM    certificates to trust for HTTPS besides the system's\n"
-         "  --settings FILE  a settings file of key = value lines\n"
+         "  --settings FILE  a settings file of key = value lines, read instead of the user's\n"
          "  --demo           harvest offline against a suggestion service on loopback\n";
+}
+
+std::string HelpText() {
+  const std::filesystem::path settings = UserSettingsPath();
+  const std::filesystem::path guide = UserGuidePath();
+  return UsageText() + "\nThe user's settings file (read when it exists): " +
+         (settings.empty() ? std::string("none (HOME is not set)") : settings.string()) +
+         "\nThe user guide: " + (guide.empty() ? std::string("not found") : guide.string()) + "\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command,
@@ -62,11 +73,23 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
     }
   }
   if (!c.help) {
-    if (!c.headless) return fail("nothing to do without --headless (the window is not built)");
-    if (c.seeds_file.empty()) return fail("--headless needs --seeds FILE");
+    if (c.headless && c.seeds_file.empty()) return fail("--headless needs --seeds FILE");
+    if (!c.headless && !c.seeds_file.empty()) {
+      return fail("--seeds goes with --headless (in the window the seeds are typed)");
+    }
     if (c.demo && c.endpoint) return fail("--demo brings its own endpoint; drop --endpoint");
   }
   command = std::move(c);
+  return true;
+}
+
+bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::string* error) {
+  AppSettings s;
+  if (!LoadStartupSettings(command.settings_file, UserSettingsPath(), s, error)) return false;
+  if (command.endpoint) s.endpoint = *command.endpoint;
+  if (command.output_file) s.output_file = *command.output_file;
+  if (command.ca_file) s.ca_file = *command.ca_file;
+  settings = std::move(s);
   return true;
 }
 

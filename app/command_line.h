@@ -6,23 +6,34 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
+
 namespace lw {
 
 struct CommandLine {
   bool help = false;
-  bool headless = false;  // harvest without a window
+  bool headless = false;  // harvest without a window; otherwise the program opens its window
   bool demo = false;      // harvest against a suggestion service started inside the program
-  std::filesystem::path seeds_file;
+  std::filesystem::path seeds_file;  // --headless only
   std::optional<std::string> endpoint;
   std::optional<std::filesystem::path> output_file;
   std::optional<std::filesystem::path> ca_file;
   std::optional<std::filesystem::path> settings_file;
 };
 
-// False, with `error` set, for arguments that do not make a command.
+// False, with `error` set, for arguments that do not make a command. No arguments at all make
+// the command that opens the window.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command,
                       std::string* error);
 
+// The settings `command` runs with: the built-in defaults, the settings file (LoadStartupSettings
+// with the user's settings file) over them, and the command's own options over that. False,
+// with `error` set, when the settings file cannot be read or holds a wrong line.
+bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::string* error);
+
 std::string UsageText();
+
+// The usage, followed by where the program looks for its settings and its user guide.
+std::string HelpText();
 
 }  // namespace lw

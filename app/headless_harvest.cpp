@@ -1,7 +1,6 @@
 #include "app/headless_harvest.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "app/harvest_tally.h"
 #include "app/harvester.h"
@@ -9,7 +8,6 @@
 #include "app/seed_text.h"
 #include "base/wait.h"
 #include "base/whole_file.h"
-#include "suggest/suggest_server.h"
 #include "web/http_request_engine.h"
 #include "web/web_fetch.h"
 
@@ -31,14 +29,7 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
   }
 
   HarvestSettings harvest{settings.endpoint, settings.output_file, settings.max_reply_bytes};
-  std::unique_ptr<SuggestServer> demo;
   if (command.demo) {
-    demo = std::make_unique<SuggestServer>(SuggestServerConfig{});
-    if (!demo->Start()) {
-      std::fprintf(stderr, "harvester: the demo suggestion service cannot start\n");
-      return 1;
-    }
-    harvest.endpoint = demo->Endpoint();
     std::fprintf(stderr, "harvester: demo suggestion service at %s\n", harvest.endpoint.c_str());
   }
   if (!settings.ca_file.empty()) SetExtraCaFile(settings.ca_file);
@@ -72,7 +63,6 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::fprintf(stderr, "%s\n", tally.SummaryLine(view.ListedRows(), seconds).c_str());
   std::fflush(stderr);
-  if (demo) demo->Stop();
   if (view.Status() == kStatusFinished) return kExitFinished;
   return signals.Stopped() ? kExitStopped : 1;
 }

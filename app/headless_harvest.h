@@ -11,7 +11,8 @@ inline constexpr int kExitFinished = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitStopped = StopSignals::kExitStatus;
 
-// Harvests the seeds of `command` with `settings` (the command's options already applied).
+// Harvests the seeds of `command` with `settings` (the command's options, and with --demo the
+// endpoint of the suggestion service the program started, already applied).
 // The stop signals act as the stop button, whenever they come. At the end one summary line
 // goes to standard error: requests sent, those without a reply, those the service refused,
 // words accepted and the time taken. Answers the exit status: 0 after the harvest finished,

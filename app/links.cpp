@@ -15,13 +15,6 @@ extern char** environ;
 
 namespace lw {
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path(ec);
-  return exe.parent_path();
-}
-
 std::string ResolveLinkAddress(std::string_view address,
                                const std::filesystem::path& install_folder) {
   if (address.empty() || address.find("://") != std::string_view::npos ||
@@ -93,7 +86,7 @@ void OpenWithDesktop(const std::string& address) {
 void OpenAddress(std::string_view address_gbk, const AddressOpener& opener) {
   // An address that did not decode is empty: there is nothing to hand to the opener.
   if (address_gbk.empty()) return;
-  opener(ResolveLinkAddress(GbkToUtf8Text(address_gbk), ProgramFolder()));
+  opener(ResolveLinkAddress(GbkToUtf8Text(address_gbk), ShippedFilesFolder()));
 }
 
 void OpenLink(std::string_view link_text, const AddressOpener& opener) {

@@ -7,10 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lw {
+#include "app/install_layout.h"
 
-// The folder the program was started from (where its shipped pages lie).
-std::filesystem::path ProgramFolder();
+namespace lw {
 
 // A web address (one with a scheme) stays as it is; an address without one names a page
 // shipped with the program, relative to `install_folder`, and becomes a file:// URL. UTF-8.
@@ -29,8 +28,8 @@ bool StartProgram(const std::vector<std::string>& argv);
 // whether it works or not.
 void OpenWithDesktop(const std::string& address_utf8);
 
-// Opens a GBK address: resolved against the program folder and handed to `opener`. An empty
-// address opens nothing.
+// Opens a GBK address: resolved against the folder of the files shipped with the program
+// (ShippedFilesFolder) and handed to `opener`. An empty address opens nothing.
 void OpenAddress(std::string_view address_gbk, const AddressOpener& opener = OpenWithDesktop);
 
 // Decodes a stored link text with the second key and opens it.

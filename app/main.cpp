@@ -2,24 +2,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_probe.h"
 #include "app/headless_harvest.h"
 #include "app/settings.h"
 #include "app/stop_signals.h"
+#include "app/window_front.h"
+#include "suggest/suggest_server.h"
 #include "web/web_fetch.h"
 
 namespace {
 
 int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
-  if (args.empty()) {
-    // The window is not part of this build yet: say what the program can do.
-    std::printf("%s\nTry it offline: ./run.sh --headless --demo --seeds docs/sample-seeds.txt\n",
-                lw::UsageText().c_str());
-    return 0;
-  }
   lw::CommandLine command;
   std::string error;
   if (!lw::ParseCommandLine(args, command, &error)) {
@@ -27,18 +25,33 @@ int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
     return lw::kExitUsage;
   }
   if (command.help) {
-    std::printf("%s", lw::UsageText().c_str());
+    std::printf("%s", lw::HelpText().c_str());
     return 0;
   }
   lw::AppSettings settings;
-  if (command.settings_file && !lw::LoadSettingsFile(*command.settings_file, settings, &error)) {
+  if (!lw::SettingsForCommand(command, settings, &error)) {
     std::fprintf(stderr, "harvester: %s\n", error.c_str());
     return lw::kExitUsage;
   }
-  if (command.endpoint) settings.endpoint = *command.endpoint;
-  if (command.output_file) settings.output_file = *command.output_file;
-  if (command.ca_file) settings.ca_file = *command.ca_file;
-  return lw::RunHeadlessHarvest(command, settings, signals);
+  if (!command.headless && !lw::XDisplayAvailable(&error)) {
+    std::fprintf(stderr,
+                 "harvester: the window needs an X display and none could be opened (%s); "
+                 "without one, harvest with --headless (see --help)\n",
+                 error.c_str());
+    return lw::kExitUsage;
+  }
+  // --demo: either front end harvests from a suggestion service inside the program.
+  std::unique_ptr<lw::SuggestServer> demo;
+  if (command.demo) {
+    demo = std::make_unique<lw::SuggestServer>(lw::SuggestServerConfig{});
+    if (!demo->Start()) {
+      std::fprintf(stderr, "harvester: the demo suggestion service cannot start\n");
+      return 1;
+    }
+    settings.endpoint = demo->Endpoint();
+  }
+  if (command.headless) return lw::RunHeadlessHarvest(command, settings, signals);
+  return lw::RunWindow(command, settings, signals);
 }
 
 }  // namespace

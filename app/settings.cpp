@@ -136,4 +136,16 @@ bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings,
   return ParseSettingsText(text, settings, error, path.string());
 }
 
+bool LoadStartupSettings(const std::optional<std::filesystem::path>& given,
+                         const std::filesystem::path& user_file, AppSettings& settings,
+                         std::string* error) {
+  if (given) return LoadSettingsFile(*given, settings, error);
+  if (user_file.empty()) return true;
+  // A file that is certainly not there is no error; one that cannot be looked at is read, so
+  // that the reason is reported.
+  std::error_code ec;
+  if (!std::filesystem::exists(user_file, ec) && !ec) return true;
+  return LoadSettingsFile(user_file, settings, error);
+}
+
 }  // namespace lw

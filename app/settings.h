@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,14 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
 // Reads the settings file at `path` into `settings`, as ParseSettingsText does. False, with
 // `error` set, when the file cannot be read or holds a wrong line; `settings` is then unchanged.
 bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings, std::string* error);
+
+// Reads the settings the program starts with into `settings`: the file `given` (the command
+// line's) when there is one, else the user's settings file `user_file` when that file exists.
+// A given file takes the user's file's place: the user's file is then not read at all. False,
+// with `error` set, when the file to be read cannot be read or holds a wrong line; `settings`
+// is then unchanged.
+bool LoadStartupSettings(const std::optional<std::filesystem::path>& given,
+                         const std::filesystem::path& user_file, AppSettings& settings,
+                         std::string* error);
 
 }  // namespace lw

@@ -2,7 +2,8 @@
 # Installs the Debian packages this project needs, and nothing when they are all present.
 #   scripts/deps.sh run    what building and running the harvester needs
 #   scripts/deps.sh test   that, plus what the test suite needs (X server, window manager, tools,
-#                          clang with libFuzzer for the fuzz targets)
+#                          clang with libFuzzer for the fuzz targets, what cpack -G DEB and
+#                          the package test use)
 set -euo pipefail
 
 profile=${1:-run}
@@ -19,6 +20,7 @@ test_packages=(
   xvfb xauth openbox xcompmgr xclip imagemagick x11-utils
   fcitx5 fcitx5-chinese-addons dbus-x11
   clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils
 )
 
 case "$profile" in

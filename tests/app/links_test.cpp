@@ -36,9 +36,9 @@ TEST(Links, OpenLinkHandsTheDecodedAddressToTheOpener) {
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[0], "https://im.qq.com/");
   EXPECT_EQ(opened[1], "https://wangwang.taobao.com/");
-  // The guide is the page shipped beside the program.
-  EXPECT_EQ(opened[2], ResolveLinkAddress("docs/user-guide.html", ProgramFolder()));
-  EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "docs" / "user-guide.html"));
+  // The guide is the page shipped with the program (in a build, beside it).
+  EXPECT_EQ(opened[2], ResolveLinkAddress("docs/user-guide.html", ShippedFilesFolder()));
+  EXPECT_TRUE(std::filesystem::exists(ShippedFilesFolder() / "docs" / "user-guide.html"));
 }
 
 TEST(Links, AStartedProgramGetsCleanSignalSettings) {

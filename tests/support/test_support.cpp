@@ -167,7 +167,7 @@ std::string ChildProcess::Stderr() {
   return pipes_->err;
 }
 
-XServer::XServer() {
+XServer::XServer(const std::vector<std::string>& extra_arguments) {
   const char* old = std::getenv("DISPLAY");
   had_display_ = old != nullptr;
   if (old) old_display_ = old;
@@ -179,6 +179,7 @@ XServer::XServer() {
   std::string fd = std::to_string(fds[1]);
   std::vector<std::string> argv = {"Xvfb",        "-displayfd", fd,    "-screen", "0",
                                    "1024x768x24", "-nolisten",  "tcp", "-noreset"};
+  argv.insert(argv.end(), extra_arguments.begin(), extra_arguments.end());
   std::vector<char*> args;
   for (auto& a : argv)
     args.push_back(a.data());

@@ -76,7 +76,8 @@ class ChildProcess {
 // An X server of the test's own (Xvfb), on a free display; DISPLAY names it while it runs.
 class XServer {
  public:
-  XServer();
+  // `extra_arguments` go to Xvfb after the project's own (such as "-auth" FILE).
+  explicit XServer(const std::vector<std::string>& extra_arguments = {});
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -302,7 +302,9 @@ int main(int argc, char** argv) {
   Save(ChatIcon(20, 0xFF1E9FFF, 2), out / "icon_qq.png");
   Save(ChatIcon(25, kOrange, 3), out / "icon_wangwang.png");
   Save(HomeIcon(22), out / "icon_home.png");
-  for (int size : {16, 20, 32, 48}) {
+  // The program embeds the icon at 16 to 48 pixels; the larger sizes go to the desktop's icon
+  // theme when the program is installed.
+  for (int size : {16, 20, 32, 48, 64, 128, 256}) {
     Save(ProgramIcon(size), out / ("program_icon_" + std::to_string(size) + ".png"));
   }
   SaveBytes(LoadingSpinner(), out / "loading_spinner.gif");
