@@ -84,6 +84,15 @@ class X11MenuTest : public X11Fixture, public ::testing::WithParamInterface<bool
     return -1;
   }
 
+  // Waits until the window named `title` is viewable.
+  bool WaitForViewable(const std::string& title) {
+    return PumpUntil([&] {
+      XWindowAttributes a;
+      Window x = FindXWindow(title);
+      return x && XGetWindowAttributes(probe_, x, &a) && a.map_state == IsViewable;
+    });
+  }
+
   bool NothingGrabbed() { return !KeyboardGrabbed() && !PointerGrabbed(); }
   // A letter typed now reaches the owner.
   bool OwnerTakesTheKeys(char letter) {
@@ -193,6 +202,41 @@ TEST_P(X11MenuTest, ASubmenuTakesTheKeyboardOverAndGivesItBackWhenItCloses) {
   TypeKey(XK_Escape);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(menu); }));
   EXPECT_TRUE(SawWith(WM_CHAR, 'p', menu));
+  EXPECT_TRUE(NothingGrabbed());
+}
+
+TEST_P(X11MenuTest, AMenuKeepsTheGrabsUntilItsSubmenuIsOnTheScreen) {
+  Hwnd menu = OpenMenu(owner_, {100, 100, 260, 220}, "菜单");
+  CreateParams p;
+  p.class_name = "Lw_Ui";
+  p.title = Utf8ToGbk("子菜单");
+  p.style = WS_POPUP;
+  p.ex_style = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  p.rect = {250, 120, 400, 240};
+  p.owner = menu;
+  Hwnd sub = CreateWindow(p);
+  SetProp(sub, "Lw_Wnd_Flags", 1);
+  SetProp(sub, kHost, menu);
+  handlers_[sub] = [this](Hwnd w, Message m, WParam wp, LParam l) -> LResult {
+    return MenuHook(w, m, wp, l);
+  };
+  // Activated before the server shows it (a window manager may take its time): meanwhile a
+  // press outside the chain must still be seen, so the parent keeps the grabs.
+  SetForegroundWindow(sub);
+  Pump(200);
+  EXPECT_TRUE(PointerGrabbed());
+  EXPECT_TRUE(KeyboardGrabbed());
+  EXPECT_TRUE(IsWindow(menu));
+  ShowWindow(sub, SW_SHOWNORMAL);
+  ASSERT_TRUE(WaitForViewable("子菜单"));
+  seen_.clear();
+  TypeKey(XK_s);
+  TypeKey(XK_Escape);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sub); }));
+  EXPECT_TRUE(SawWith(WM_CHAR, 's', sub));  // the keys went over to the submenu once shown
+  EXPECT_TRUE(IsWindow(menu));
+  TypeKey(XK_Escape);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(menu); }));
   EXPECT_TRUE(NothingGrabbed());
 }
 
