@@ -5,7 +5,6 @@
 // clang-format off
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -83,6 +82,15 @@ class X11MenuTest : public X11Fixture, public ::testing::WithParamInterface<bool
       RemoveProp(h, "Lw_Wnd_Flags");
     }
     return -1;
+  }
+
+  // Waits until the window named `title` is viewable.
+  bool WaitForViewable(const std::string& title) {
+    return PumpUntil([&] {
+      XWindowAttributes a;
+      Window x = FindXWindow(title);
+      return x && XGetWindowAttributes(probe_, x, &a) && a.map_state == IsViewable;
+    });
   }
 
   bool NothingGrabbed() { return !KeyboardGrabbed() && !PointerGrabbed(); }
@@ -197,6 +205,41 @@ TEST_P(X11MenuTest, ASubmenuTakesTheKeyboardOverAndGivesItBackWhenItCloses) {
   EXPECT_TRUE(NothingGrabbed());
 }
 
+TEST_P(X11MenuTest, AMenuKeepsTheGrabsUntilItsSubmenuIsOnTheScreen) {
+  Hwnd menu = OpenMenu(owner_, {100, 100, 260, 220}, "菜单");
+  CreateParams p;
+  p.class_name = "Lw_Ui";
+  p.title = Utf8ToGbk("子菜单");
+  p.style = WS_POPUP;
+  p.ex_style = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  p.rect = {250, 120, 400, 240};
+  p.owner = menu;
+  Hwnd sub = CreateWindow(p);
+  SetProp(sub, "Lw_Wnd_Flags", 1);
+  SetProp(sub, kHost, menu);
+  handlers_[sub] = [this](Hwnd w, Message m, WParam wp, LParam l) -> LResult {
+    return MenuHook(w, m, wp, l);
+  };
+  // Activated before the server shows it (a window manager may take its time): meanwhile a
+  // press outside the chain must still be seen, so the parent keeps the grabs.
+  SetForegroundWindow(sub);
+  Pump(200);
+  EXPECT_TRUE(PointerGrabbed());
+  EXPECT_TRUE(KeyboardGrabbed());
+  EXPECT_TRUE(IsWindow(menu));
+  ShowWindow(sub, SW_SHOWNORMAL);
+  ASSERT_TRUE(WaitForViewable("子菜单"));
+  seen_.clear();
+  TypeKey(XK_s);
+  TypeKey(XK_Escape);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sub); }));
+  EXPECT_TRUE(SawWith(WM_CHAR, 's', sub));  // the keys went over to the submenu once shown
+  EXPECT_TRUE(IsWindow(menu));
+  TypeKey(XK_Escape);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(menu); }));
+  EXPECT_TRUE(NothingGrabbed());
+}
+
 TEST_P(X11MenuTest, APressInsideTheMenuKeepsItOpenAndItsGrabs) {
   Hwnd menu = OpenMenu(owner_, {100, 100, 260, 220}, "菜单");
   seen_.clear();
@@ -243,42 +286,17 @@ TEST_P(X11MenuTest, APressOnTheDesktopClosesTheWholeChain) {
   EXPECT_TRUE(NothingGrabbed());
 }
 
-// Where the echo program is: beside this test.
-std::string EchoProgram() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "x11_echo").string();
-}
-
 TEST_P(X11MenuTest, APressOnAnotherProgramClosesTheMenusAndThatProgramGetsItsClicksAfter) {
-  test::ChildProcess echo({EchoProgram(), "--seconds", "60"});
-  ASSERT_TRUE(echo.started());
-  const std::string echo_title = "霁桐软件 · 消息回显";
-  Window echo_window = 0;
-  PumpUntil([&] { return (echo_window = FindXWindow(echo_title)) != 0; }, 10000);
-  ASSERT_NE(echo_window, 0u) << echo.Stderr();
-  XWindowAttributes a;
-  ASSERT_TRUE(PumpUntil(
-      [&] { return XGetWindowAttributes(probe_, echo_window, &a) && a.map_state == IsViewable; }));
-  if (WithWindowManager()) {
-    ASSERT_TRUE(WaitForWmState(echo_window));
-  }
-  int ex = 0, ey = 0;
-  Window child;
-  XTranslateCoordinates(probe_, echo_window, DefaultRootWindow(probe_), a.width / 2, 60, &ex, &ey,
-                        &child);
+  EchoProgram echo;
+  ASSERT_TRUE(StartEcho(echo, WithWindowManager()));
+  const int ex = echo.x, ey = echo.y;
   // Ours lies clear of the echo window.
   MoveWindow(owner_, {500, 300, 900, 600});
   Hwnd menu = OpenMenu(owner_, {520, 320, 680, 440}, "菜单");
   Hwnd sub = OpenMenu(menu, {670, 340, 820, 460}, "子菜单");
-  auto presses = [&] {
-    std::string out = echo.Stdout();
-    int n = 0;
-    for (size_t at = 0; (at = out.find("WM_LBUTTONDOWN", at)) != std::string::npos; ++at)
-      ++n;
-    return n;
-  };
-  int before = presses();
+  int before = echo.Presses();
   // Nothing of ours covers the point pressed.
-  ASSERT_TRUE(PumpUntil([&] { return WindowAt(ex, ey) == echo_window; }));
+  ASSERT_TRUE(PumpUntil([&] { return WindowAt(ex, ey) == echo.window; }));
   seen_.clear();
   FakeClick(ex, ey);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(menu) && !IsWindow(sub); }));
@@ -288,7 +306,7 @@ TEST_P(X11MenuTest, APressOnAnotherProgramClosesTheMenusAndThatProgramGetsItsCli
   EXPECT_TRUE(NothingGrabbed());
   // No grab is left: the other program gets the next click as usual.
   FakeClick(ex, ey);
-  EXPECT_TRUE(PumpUntil([&] { return presses() > before; })) << echo.Stdout();
+  EXPECT_TRUE(PumpUntil([&] { return echo.Presses() > before; })) << echo.process->Stdout();
 }
 
 TEST_P(X11MenuTest, DestroyingTheOwnerWhileTheMenuIsOpenLeavesNoGrab) {
