@@ -2,12 +2,37 @@
 // focus leaving, made as a user makes them on the headless window system.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/ui/text/edit_fixture.h"
+#include "ui/controls/edit_context_menu.h"
+#include "ui/controls/ui_menu_item.h"
+#include "ui/controls/ui_popup_menu.h"
 
 namespace lw::test {
 namespace {
 
 using EditMouseTest = EditTest;
+
+// The shared context menu as a right click opens it: the states of its entries when it showed,
+// and then the entry `choose` chosen with a click (0: closed without a choice).
+struct MenuSeen {
+  bool shown = false;
+  std::vector<int> states;
+};
+
+// Where the item control of `row` (from 0) of a menu window lies on the screen.
+ws::PointI RowPoint(ws::Hwnd menu, int row) {
+  UiHost* host = UiHost::FromWindow(menu);
+  ControlHandle h = host ? host->FirstControl() : 0;
+  for (int i = 0; h && i < row; ++i)
+    h = UiControl::FromHandle(h)->NextSibling();
+  auto* item = dynamic_cast<UiMenuItem*>(UiControl::FromHandle(h));
+  if (!item) return {-1, -1};
+  const RectI at = ws::GetWindowRect(menu);
+  const RectF r = item->CurrentRect();
+  return {at.left + int(r.left + r.width / 2), at.top + int(r.top + r.height / 2)};
+}
 
 TEST_F(EditMouseTest, AClickPutsTheCaretBeforeOrAfterTheCharacterByItsHalf) {
   UiEdit& e = Make();
@@ -155,6 +180,90 @@ TEST_F(EditMouseTest, ADoubleClickBindingCanEmptyTheBox) {
   EXPECT_EQ(e.CurrentSelection(), Sel(1, 0, 1, 0));
   Type("again");
   EXPECT_EQ(e.Text(), "again");
+}
+
+class EditMenuTest : public EditTest {
+ protected:
+  void TearDown() override {
+    EditContextMenu().SetShownRoutine(nullptr);
+    EditTest::TearDown();
+  }
+  // A right click inside the box; the menu's entries as it shows, then entry `choose` clicked
+  // (0: the menu closed without a choice).
+  MenuSeen RightClick(int choose) {
+    MenuSeen seen;
+    UiPopupMenu& menu = EditContextMenu();
+    menu.SetShownRoutine([&](ws::Hwnd w, bool) {
+      seen.shown = true;
+      for (int entry = 1; entry <= 5; ++entry)
+        seen.states.push_back(menu.ItemState(entry));
+      if (choose) {
+        const ws::PointI p = RowPoint(w, choose - 1);
+        ws::headless::Click(p.x, p.y);
+      } else {
+        ws::PostMessage(w, ws::WM_CLOSE, 0, 0);
+      }
+    });
+    ClickAt(kLeft + 30, kTop + 10, 3);  // the right button
+    menu.SetShownRoutine(nullptr);
+    return seen;
+  }
+};
+
+TEST_F(EditMenuTest, TheEntriesFollowTheSelectionTheModeAndTheClipboard) {
+  struct Case {
+    const char* what;
+    int mode;
+    const char* text;
+    bool select;
+    const char* clipboard;
+    std::vector<int> states;  // cut, copy, paste, select all
+  };
+  const Case cases[] = {
+      {"nothing selected, empty clipboard", edit::kNormal, "abc", false, "", {-1, -1, -1, 1}},
+      {"selected, text to paste", edit::kNormal, "abc", true, "x", {0, 0, 0, 1}},
+      {"read-only", edit::kReadOnly, "abc", true, "x", {-1, 0, -1, 1}},
+      {"empty box", edit::kNormal, "", false, "x", {-1, -1, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    EditOptions o = MultiLine();
+    o.input_mode = c.mode;
+    UiEdit& e = Make(o);
+    e.Text(c.text);
+    if (c.select) With(ws::VK_CONTROL, 'A');
+    ws::SetClipboardText(c.clipboard);
+    const MenuSeen seen = RightClick(0);
+    ASSERT_TRUE(seen.shown) << c.what;
+    ASSERT_EQ(seen.states.size(), 5u);
+    const std::vector<int> entries = {seen.states[0], seen.states[1], seen.states[2],
+                                      seen.states[4]};
+    EXPECT_EQ(entries, c.states) << c.what;
+  }
+}
+
+TEST_F(EditMenuTest, ChosenEntriesActOnTheBox) {
+  UiEdit& e = Make();
+  e.Text("abc\r\ndef");
+  ASSERT_TRUE(RightClick(edit_menu::kSelectAllEntry).shown);
+  Pump();
+  EXPECT_EQ(e.SelectedText(), "abc\r\ndef");
+  ASSERT_TRUE(RightClick(edit_menu::kCopyEntry).shown);
+  Pump();
+  EXPECT_EQ(ws::GetClipboardText(), "abc\r\ndef");
+  ASSERT_TRUE(RightClick(edit_menu::kCutEntry).shown);
+  Pump();
+  EXPECT_EQ(e.Text(), "");
+  ASSERT_TRUE(RightClick(edit_menu::kPasteEntry).shown);
+  Pump();
+  ASSERT_TRUE(RightClick(edit_menu::kPasteEntry).shown);
+  Pump();
+  EXPECT_EQ(e.Text(), "abc\r\ndefabc\r\ndef");
+}
+
+TEST_F(EditMenuTest, APasswordBoxShowsNoMenu) {
+  UiEdit& e = Make(SingleLine(edit::kPassword));
+  e.Text("secret");
+  EXPECT_FALSE(RightClick(0).shown);
 }
 
 }  // namespace
