@@ -1,6 +1,6 @@
 // The edit box on a real X server, as a user meets it: keys typed through XTest, Chinese
-// through a real input method (pinyin), and text pasted from another program (xclip), small and
-// several megabytes.
+// through a real input method (pinyin), text pasted from another program (xclip), small and
+// several megabytes, and the context menu opened with the right button.
 // clang-format off
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 #include "tests/support/test_support.h"
 #include "tests/ui/core/x11_fixture.h"
 #include "tests/ui/core/x11_pinyin.h"
+#include "ui/controls/edit_context_menu.h"
+#include "ui/controls/ui_menu_item.h"
+#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
@@ -171,6 +174,40 @@ TEST_F(X11EditTest, TextCopiedFromTheBoxPastesInAnotherProgram) {
   EXPECT_TRUE(PumpUntil([&] { return ended.load(); }, 30000));
   waiter.join();
   EXPECT_EQ(xclip.Stdout(), "雪纺\nchiffon");
+}
+
+TEST_F(X11EditTest, TheRightButtonOpensTheMenuAndSelectAllSelectsTheWholeText) {
+  edit_.Text("abc\r\ndef");
+  UiPopupMenu& menu = EditContextMenu();
+  Hwnd opened = 0;
+  std::string label;
+  menu.SetShownRoutine([&](Hwnd w, bool) {
+    opened = w;
+    // The last row: "select all". Clicked where it is on the screen.
+    UiHost* host = UiHost::FromWindow(w);
+    UiMenuItem* item = nullptr;
+    for (ControlHandle h = host ? host->FirstControl() : 0; h;
+         h = UiControl::FromHandle(h)->NextSibling()) {
+      item = dynamic_cast<UiMenuItem*>(UiControl::FromHandle(h));
+    }
+    if (!item) {
+      PostMessage(w, WM_CLOSE, 0, 0);
+      return;
+    }
+    label = menu.ItemText(edit_menu::kSelectAllEntry);
+    const RectI at = GetWindowRect(w);
+    const RectF r = item->CurrentRect();
+    FakeClick(at.left + int(r.left + r.width / 2), at.top + int(r.top + r.height / 2));
+  });
+  // The right button over the box: the menu runs its own loop until it closes.
+  FakeClick(kLeft + kEditBox.left + 30, kTop + kEditBox.top + 10, 3);
+  const bool closed = PumpUntil([&] { return opened && !IsWindow(opened); }, 10000);
+  menu.SetShownRoutine(nullptr);
+  ASSERT_NE(opened, 0u) << "no menu opened";
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(label, Utf8ToGbk("全部选择(&A)"));
+  Pump(100);
+  EXPECT_EQ(edit_.SelectedText(), "abc\r\ndef");
 }
 
 class X11EditPinyinTest : public X11EditTest {
