@@ -4,10 +4,8 @@
 // clang-format off
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
@@ -97,22 +95,8 @@ class X11EditTest : public X11Fixture {
     FakeKey(XK_Control_L, false);
   }
 
-  // Another program (xclip) owns the clipboard with `utf8` and serves it in the background.
-  void CopyElsewhere(const std::string& utf8) {
-    const std::filesystem::path file = dir_ / "in.txt";
-    test::WriteFile(file, utf8);
-    const Atom clipboard = AtomNamed("CLIPBOARD");
-    const Window before = XGetSelectionOwner(probe_, clipboard);
-    ASSERT_EQ(test::RunProgram({"xclip", "-selection", "clipboard", "-i", file.string()}), 0);
-    ASSERT_TRUE(PumpUntil([&] {
-      const Window now = XGetSelectionOwner(probe_, clipboard);
-      return now != None && now != before;
-    }));
-  }
-
   bool with_pinyin_ = false;
   test::Pinyin pinyin_;
-  test::TempDir dir_;
   Hwnd window_ = 0;
   std::unique_ptr<UiHost> host_;
   Control<UiEdit> edit_;
@@ -164,16 +148,7 @@ TEST_F(X11EditTest, TextCopiedFromTheBoxPastesInAnotherProgram) {
   Ctrl(XK_a);
   Ctrl(XK_c);
   Pump(200);
-  test::ChildProcess xclip({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
-  ASSERT_TRUE(xclip.started());
-  std::atomic<bool> ended{false};
-  std::thread waiter([&] {
-    xclip.Wait();
-    ended = true;
-  });
-  EXPECT_TRUE(PumpUntil([&] { return ended.load(); }, 30000));
-  waiter.join();
-  EXPECT_EQ(xclip.Stdout(), "雪纺\nchiffon");
+  EXPECT_EQ(PasteElsewhere(), "雪纺\nchiffon");
 }
 
 TEST_F(X11EditTest, TheRightButtonOpensTheMenuAndSelectAllSelectsTheWholeText) {
