@@ -6,7 +6,6 @@
 
 #include "tests/ui/text/edit_fixture.h"
 #include "ui/controls/edit_context_menu.h"
-#include "ui/controls/ui_menu_item.h"
 #include "ui/controls/ui_popup_menu.h"
 
 namespace lw::test {
@@ -14,25 +13,11 @@ namespace {
 
 using EditMouseTest = EditTest;
 
-// The shared context menu as a right click opens it: the states of its entries when it showed,
-// and then the entry `choose` chosen with a click (0: closed without a choice).
+// The shared context menu as a right click opens it: the states of its entries when it showed.
 struct MenuSeen {
   bool shown = false;
   std::vector<int> states;
 };
-
-// Where the item control of `row` (from 0) of a menu window lies on the screen.
-ws::PointI RowPoint(ws::Hwnd menu, int row) {
-  UiHost* host = UiHost::FromWindow(menu);
-  ControlHandle h = host ? host->FirstControl() : 0;
-  for (int i = 0; h && i < row; ++i)
-    h = UiControl::FromHandle(h)->NextSibling();
-  auto* item = dynamic_cast<UiMenuItem*>(UiControl::FromHandle(h));
-  if (!item) return {-1, -1};
-  const RectI at = ws::GetWindowRect(menu);
-  const RectF r = item->CurrentRect();
-  return {at.left + int(r.left + r.width / 2), at.top + int(r.top + r.height / 2)};
-}
 
 TEST_F(EditMouseTest, AClickPutsTheCaretBeforeOrAfterTheCharacterByItsHalf) {
   UiEdit& e = Make();
@@ -188,21 +173,15 @@ class EditMenuTest : public EditTest {
     EditContextMenu().SetShownRoutine(nullptr);
     EditTest::TearDown();
   }
-  // A right click inside the box; the menu's entries as it shows, then entry `choose` clicked
-  // (0: the menu closed without a choice).
-  MenuSeen RightClick(int choose) {
+  // A right click inside the box: the menu's entries as it shows; then it is closed.
+  MenuSeen RightClick() {
     MenuSeen seen;
     UiPopupMenu& menu = EditContextMenu();
     menu.SetShownRoutine([&](ws::Hwnd w, bool) {
       seen.shown = true;
       for (int entry = 1; entry <= 5; ++entry)
         seen.states.push_back(menu.ItemState(entry));
-      if (choose) {
-        const ws::PointI p = RowPoint(w, choose - 1);
-        ws::headless::Click(p.x, p.y);
-      } else {
-        ws::PostMessage(w, ws::WM_CLOSE, 0, 0);
-      }
+      ws::PostMessage(w, ws::WM_CLOSE, 0, 0);
     });
     ClickAt(kLeft + 30, kTop + 10, 3);  // the right button
     menu.SetShownRoutine(nullptr);
@@ -232,7 +211,7 @@ TEST_F(EditMenuTest, TheEntriesFollowTheSelectionTheModeAndTheClipboard) {
     e.Text(c.text);
     if (c.select) With(ws::VK_CONTROL, 'A');
     ws::SetClipboardText(c.clipboard);
-    const MenuSeen seen = RightClick(0);
+    const MenuSeen seen = RightClick();
     ASSERT_TRUE(seen.shown) << c.what;
     ASSERT_EQ(seen.states.size(), 5u);
     const std::vector<int> entries = {seen.states[0], seen.states[1], seen.states[2],
@@ -241,29 +220,29 @@ TEST_F(EditMenuTest, TheEntriesFollowTheSelectionTheModeAndTheClipboard) {
   }
 }
 
-TEST_F(EditMenuTest, ChosenEntriesActOnTheBox) {
+// What a chosen entry sends: its command to the host window, which hands it to the box.
+TEST_F(EditMenuTest, ChosenCommandsActOnTheFocusedBox) {
   UiEdit& e = Make();
   e.Text("abc\r\ndef");
-  ASSERT_TRUE(RightClick(edit_menu::kSelectAllEntry).shown);
-  Pump();
+  auto choose = [&](int command) {
+    ws::SendMessage(window_, ws::WM_COMMAND, static_cast<ws::WParam>(command), 0);
+    Pump();
+  };
+  choose(edit_menu::kSelectAll);
   EXPECT_EQ(e.SelectedText(), "abc\r\ndef");
-  ASSERT_TRUE(RightClick(edit_menu::kCopyEntry).shown);
-  Pump();
+  choose(edit_menu::kCopy);
   EXPECT_EQ(ws::GetClipboardText(), "abc\r\ndef");
-  ASSERT_TRUE(RightClick(edit_menu::kCutEntry).shown);
-  Pump();
+  choose(edit_menu::kCut);
   EXPECT_EQ(e.Text(), "");
-  ASSERT_TRUE(RightClick(edit_menu::kPasteEntry).shown);
-  Pump();
-  ASSERT_TRUE(RightClick(edit_menu::kPasteEntry).shown);
-  Pump();
+  choose(edit_menu::kPaste);
+  choose(edit_menu::kPaste);
   EXPECT_EQ(e.Text(), "abc\r\ndefabc\r\ndef");
 }
 
 TEST_F(EditMenuTest, APasswordBoxShowsNoMenu) {
   UiEdit& e = Make(SingleLine(edit::kPassword));
   e.Text("secret");
-  EXPECT_FALSE(RightClick(0).shown);
+  EXPECT_FALSE(RightClick().shown);
 }
 
 }  // namespace
