@@ -1,7 +1,5 @@
 // Chinese typed through a real input method: fcitx5 with pinyin on the test's X server, as a
-// Chinese user has it. The input method runs inside its own D-Bus session with a private
-// profile whose default input method is pinyin, and the program finds it through
-// XMODIFIERS=@im=fcitx.
+// Chinese user has it (x11_pinyin.h).
 // clang-format off
 #include <gtest/gtest.h>
 
@@ -14,6 +12,7 @@
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/core/x11_fixture.h"
+#include "tests/ui/core/x11_pinyin.h"
 #include "ui/core/window/window_system.h"
 
 #include <X11/Xatom.h>
@@ -24,117 +23,22 @@
 namespace lw::ws {
 namespace {
 
-// Runs the input method until the test leaves a file named "stop" (at most two minutes). Its
-// output goes to a file, so nothing it leaves behind holds the test's pipes.
-constexpr char kSession[] = R"(
-dir=$1
-export HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
-echo "$DBUS_SESSION_BUS_ADDRESS" > "$dir/bus.tmp" && mv "$dir/bus.tmp" "$dir/bus"
-fcitx5 --disable=wayland &
-im=$!
-i=0
-while [ ! -e "$dir/stop" ] && kill -0 $im 2>/dev/null && [ $i -lt 1200 ]; do
-  sleep 0.1
-  i=$((i + 1))
-done
-kill $im 2>/dev/null
-i=0
-while kill -0 $im 2>/dev/null && [ $i -lt 30 ]; do
-  sleep 0.1
-  i=$((i + 1))
-done
-kill -9 $im 2>/dev/null
-wait $im
-)";
-
-constexpr char kProfile[] = R"([Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=pinyin
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=pinyin
-Layout=
-
-[GroupOrder]
-0=Default
-)";
-
-bool OnPath(const std::string& program) {
-  std::string where;
-  return test::RunProgram({"sh", "-c", "command -v " + program}, &where) == 0;
-}
-
 class X11InputMethodTest : public X11Fixture {
  protected:
   void SetUp() override {
-    for (const char* program : {"fcitx5", "fcitx5-remote", "dbus-run-session"}) {
-      if (!OnPath(program)) LW_SKIP_OR_FAIL(std::string(program) + " is missing");
+    if (std::string missing = test::Pinyin::Missing(); !missing.empty()) {
+      LW_SKIP_OR_FAIL(missing + " is missing");
     }
     StartServer();
     if (HasFatalFailure() || IsSkipped()) return;
-    std::filesystem::create_directories(dir_ / "config/fcitx5");
-    test::WriteFile(dir_ / "config/fcitx5/profile", kProfile);
-    test::WriteFile(dir_ / "session.sh", kSession);
-    session_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-        "sh", "-c", "exec dbus-run-session -- sh \"$1/session.sh\" \"$1\" >\"$1/session.log\" 2>&1",
-        "sh", dir_.path().string()});
-    ASSERT_TRUE(session_->started());
-    // The input method is there once it names itself on the root window.
-    bool ready = false;
-    for (int i = 0; i < 400 && !ready; ++i) {
-      ready = XimServers().find("@server=fcitx") != std::string::npos;
-      if (!ready) usleep(50000);
-    }
-    ASSERT_TRUE(ready) << "fcitx5 did not start: " << test::ReadFile(dir_ / "session.log");
-    setenv("XMODIFIERS", "@im=fcitx", 1);
+    std::string why;
+    ASSERT_TRUE(pinyin_.Start(probe_, why)) << why;
     StartBackend();
   }
 
   void TearDown() override {
     X11Fixture::TearDown();
-    unsetenv("XMODIFIERS");
-    if (session_) {
-      test::WriteFile(dir_ / "stop", "");
-      if (session_->WaitFor(std::chrono::milliseconds(10000)) < 0) ADD_FAILURE() << "the input method did not stop";
-    }
-  }
-
-  std::string XimServers() {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string names;
-    if (XGetWindowProperty(probe_, DefaultRootWindow(probe_), AtomNamed("XIM_SERVERS"), 0, 64,
-                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data) {
-      auto* atoms = reinterpret_cast<Atom*>(data);
-      for (unsigned long i = 0; i < count; ++i) {
-        if (char* name = XGetAtomName(probe_, atoms[i])) {
-          names += name;
-          names += ' ';
-          XFree(name);
-        }
-      }
-    }
-    if (data) XFree(data);
-    return names;
-  }
-
-  // fcitx5-remote in the input method's D-Bus session; answers its output, "" on failure.
-  std::string Remote(const std::string& option) {
-    std::string bus = test::ReadFile(dir_ / "bus");
-    while (!bus.empty() && (bus.back() == '\n' || bus.back() == '\r'))
-      bus.pop_back();
-    std::string out;
-    int rc = test::RunProgram(
-        {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5", "fcitx5-remote", option}, &out);
-    return rc == 0 ? out : std::string();
+    if (!pinyin_.Stop()) ADD_FAILURE() << "the input method did not stop";
   }
 
   // A focused window with its caret hint, and pinyin switched on for it.
@@ -143,13 +47,8 @@ class X11InputMethodTest : public X11Fixture {
     CreateCaret(h, 1, 16);
     SetCaretPos(120, 40);
     Pump(300);  // the input method learns of the focus
-    bool on = false;
-    for (int i = 0; i < 50 && !on; ++i) {
-      Remote("-o");
-      Pump(100);
-      on = Remote("-n").find("pinyin") != std::string::npos;
-    }
-    EXPECT_TRUE(on) << "pinyin could not be switched on";
+    EXPECT_TRUE(pinyin_.SwitchOn([this](int ms) { Pump(ms); }))
+        << "pinyin could not be switched on";
     seen_.clear();
     return h;
   }
@@ -190,8 +89,7 @@ class X11InputMethodTest : public X11Fixture {
     return all;
   }
 
-  test::TempDir dir_;
-  std::unique_ptr<test::ChildProcess> session_;
+  test::Pinyin pinyin_;
 };
 
 TEST_F(X11InputMethodTest, PinyinTypedAsAUserDoesCommitsChineseAsOneResult) {
