@@ -453,6 +453,35 @@ TEST_F(WindowTest, KeysAndAltMakeSystemMessages) {
   EXPECT_EQ(seen_[h][4].wparam, WParam{'s'});
 }
 
+// A quick Ctrl+V comes as one batch: Ctrl is up again before the V is handled. The handler
+// must still see Ctrl down, as it was when V was pressed, or the paste is lost.
+TEST_F(WindowTest, KeyStateIsTheInputsOwnWhileItIsHandled) {
+  Hwnd h = Make({0, 0, 10, 10});
+  SetFocus(h);
+  std::vector<std::pair<WParam, bool>> control_at_key;  // key, Ctrl down then
+  bool left_at_press = false;
+  SetWindowProc(h, [&](Hwnd w, Message m, WParam wp, LParam l) -> LResult {
+    if (m == WM_KEYDOWN) control_at_key.emplace_back(wp, GetKeyState(VK_CONTROL) < 0);
+    if (m == WM_LBUTTONDOWN) left_at_press = GetKeyState(VK_LBUTTON) < 0;
+    return DefWindowProc(w, m, wp, l);
+  });
+  headless::KeyDown(VK_CONTROL);
+  headless::KeyDown('V');
+  headless::KeyUp('V');
+  headless::KeyUp(VK_CONTROL);
+  headless::KeyDown('A');
+  headless::KeyUp('A');
+  headless::MouseDownIn(h, 5, 5);
+  headless::MouseUpIn(h, 5, 5);
+  ProcessPendingMessages();
+  EXPECT_EQ(control_at_key, (std::vector<std::pair<WParam, bool>>{
+                                {VK_CONTROL, true}, {WParam{'V'}, true}, {WParam{'A'}, false}}));
+  EXPECT_TRUE(left_at_press);
+  // Outside a handler the newest state holds.
+  EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+  EXPECT_EQ(GetKeyState(VK_LBUTTON), 0);
+}
+
 TEST_F(WindowTest, PropertiesLiveWithTheWindow) {
   Hwnd h = Make({0, 0, 10, 10});
   EXPECT_TRUE(SetProp(h, "Lw_Wnd_Control", 1234));

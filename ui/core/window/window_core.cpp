@@ -30,6 +30,37 @@ Core& C() {
 thread_local std::shared_ptr<const std::string> t_ime_text;
 thread_local Hwnd t_ime_hwnd = 0;
 thread_local int t_handler_depth = 0;
+thread_local uint8_t t_input_keys = 0;
+
+namespace {
+struct InputKeyBit {
+  int vk;
+  uint8_t bit;
+};
+constexpr InputKeyBit kInputKeyBits[] = {
+    {VK_SHIFT, 1}, {VK_CONTROL, 2}, {VK_MENU, 4}, {VK_LBUTTON, 8}, {VK_RBUTTON, 16}};
+}  // namespace
+
+bool IsInputMessage(Message m) {
+  return (m >= WM_KEYDOWN && m <= WM_SYSCHAR) || (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) ||
+         m == WM_IME_COMPOSITION;
+}
+
+uint8_t InputKeysLocked(const Core& c) {
+  uint8_t bits = 0x80;
+  for (const InputKeyBit& k : kInputKeyBits) {
+    if (c.keys[k.vk]) bits |= k.bit;
+  }
+  return bits;
+}
+
+std::optional<bool> InputKeyDown(uint8_t input_keys, int vk) {
+  if (!(input_keys & 0x80)) return std::nullopt;
+  for (const InputKeyBit& k : kInputKeyBits) {
+    if (k.vk == vk) return (input_keys & k.bit) != 0;
+  }
+  return std::nullopt;
+}
 
 std::shared_ptr<ThreadQueue> QueueLocked(Core& c) {
   if (!t_queue.queue) {
@@ -56,6 +87,7 @@ bool PostLocked(Core& c, Msg msg) {
   auto it = c.queues.find(w->thread);
   if (it == c.queues.end()) return false;
   if (c.backend) msg.time = static_cast<uint32_t>(c.backend->Now());
+  if (IsInputMessage(msg.message)) msg.input_keys = InputKeysLocked(c);
   it->second->posted.push_back(std::move(msg));
   WakeLocked(c, w->thread);
   return true;

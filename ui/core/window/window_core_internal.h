@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -118,6 +119,13 @@ LResult CallProc(Hwnd h, Message m, WParam w, LParam l);
 // How many window procedures and timer routines run on this thread now: a message loop that
 // starts while one runs is nested in it.
 extern thread_local int t_handler_depth;
+// The modifier keys and buttons of the input message this thread is dispatching (Msg::
+// input_keys; 0 outside one).
+extern thread_local uint8_t t_input_keys;
+bool IsInputMessage(Message m);
+uint8_t InputKeysLocked(const Core& c);
+// Whether `vk` was down by `input_keys`; nothing when they do not tell.
+std::optional<bool> InputKeyDown(uint8_t input_keys, int vk);
 
 // Whether `h` is a window of the calling thread.
 bool OnOwnThread(Hwnd h);

@@ -114,7 +114,8 @@ bool TrackMouseLeave(Hwnd h) {
 int16_t GetKeyState(int vk) {
   std::lock_guard<std::mutex> lock(C().mutex);
   if (vk < 0 || vk > 255) return 0;
-  return C().keys[vk] ? static_cast<int16_t>(0x8000) : 0;
+  const bool down = InputKeyDown(t_input_keys, vk).value_or(C().keys[vk]);
+  return down ? static_cast<int16_t>(0x8000) : 0;
 }
 
 Hwnd SetFocus(Hwnd h) {

@@ -47,6 +47,11 @@ struct Msg {
   // WM_TIMER whose timer has one.
   std::shared_ptr<const std::string> ime_text;
   TimerProc timer_proc;
+  // Keyboard and mouse input carry the modifier keys and buttons as they were when the input
+  // happened (bits: 1 Shift, 2 Ctrl, 4 Alt, 8 left button, 16 right button, 0x80 present).
+  // While such a message is dispatched GetKeyState answers those, not the newest state: a
+  // Ctrl released before its Ctrl+V is handled still counts for it.
+  uint8_t input_keys = 0;
 };
 
 // --- Choosing the backend -------------------------------------------------------------------
