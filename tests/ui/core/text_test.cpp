@@ -116,6 +116,49 @@ TEST(Text, ATabJumpsToTheNextEightPixelStop) {
   EXPECT_NEAR(std::fmod(stop, 8.0f), 0.0f, 0.5f);
 }
 
+TEST(Text, TabStopsGoOnEveryEightPixelsFarAlongALine) {
+  auto font = SongTi();
+  Bitmap b(10, 10);
+  Graphics g(b);
+  StringFormat f;
+  f.flags = kNoWrap | kMeasureTrailingSpaces;
+  f.first_tab_offset = 1.0f;
+  f.tab_stops = {8.0f};
+  // Stops at 9, 17, 25, ...: the 700th at 1 + 700 × 8, far past any a short text uses.
+  for (int tabs : {1, 2, 40, 700}) {
+    const std::u16string text = std::u16string(static_cast<size_t>(tabs), u'\t') + u"x";
+    f.ranges = {{tabs, 1}};
+    const float x = g.MeasureCharacterRanges(text, *font, {5, 0, 0, 0}, f)[0].Bounds().left;
+    EXPECT_NEAR(x, 5 + 1 + 8 * tabs, 0.5f) << tabs;
+  }
+  // Stops of two distances: the last one repeats.
+  f.tab_stops = {8.0f, 20.0f};
+  f.ranges = {{5, 1}};
+  const float x = g.MeasureCharacterRanges(u"\t\t\t\t\tx", *font, {0, 0, 0, 0}, f)[0].Bounds().left;
+  EXPECT_NEAR(x, 1 + 8 + 4 * 20, 0.5f);
+}
+
+TEST(Text, AWidthTooLargeOrNoNumberAtAllIsUnbounded) {
+  auto font = SongTi();
+  Bitmap b(10, 10);
+  Graphics g(b);
+  const std::u16string text = u"夏季新款连衣裙女装韩版宽松显瘦长款 a long line";
+  for (StringTrimming trimming : {StringTrimming::kNone, StringTrimming::kEllipsisWord}) {
+    StringFormat f;
+    f.trimming = trimming;
+    const RectF unbounded = g.MeasureString(text, *font, {0, 0, 0, 0}, f);
+    EXPECT_GT(unbounded.width, 200.0f);
+    EXPECT_LT(unbounded.height, 2 * font->Height());  // one row
+    for (float w : {3e6f, 1e30f, INFINITY, NAN, -5.0f}) {
+      for (float h : {0.0f, 3e6f, 1e30f, INFINITY, NAN}) {
+        const RectF box = g.MeasureString(text, *font, {0, 0, w, h}, f);
+        EXPECT_EQ(box.width, unbounded.width) << w << " " << h;
+        EXPECT_EQ(box.height, unbounded.height) << w << " " << h;
+      }
+    }
+  }
+}
+
 TEST(Text, EllipsisTrimmingShortensTheLine) {
   auto font = SongTi();
   const std::u16string text = u"夏季新款连衣裙女装韩版宽松";

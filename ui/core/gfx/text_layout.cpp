@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace lw::gfx::internal {
 namespace {
 
 constexpr double kScale = PANGO_SCALE;
+// Tab stops lie within what a position in Pango units can say.
+constexpr double kMaxTabStop = 32767;
 
 // UTF-16 to UTF-8, with the byte offset at which every unit's character starts.
 void ToUtf8(std::u16string_view text, std::string& utf8, std::vector<int>& byte_of_unit) {
@@ -69,6 +72,38 @@ PangoAlignment ToPango(StringAlignment a) {
                                        : PANGO_ALIGN_LEFT;
 }
 
+// A layout width or height as Pango can take it: one that is not a finite positive number
+// sets no bound (0); one too large for Pango's units is as good as unbounded, and is held to
+// the largest it can take.
+double Extent(float value) {
+  return std::isfinite(value) && value > 0 ? value : 0;
+}
+
+int ToPangoUnits(double pixels) {
+  return static_cast<int>(std::min(pixels * kScale, static_cast<double>(INT_MAX)));
+}
+
+// The format's tab stops: the first at first_tab_offset + tab_stops[0], each next a further
+// tab_stops[i] on, and past the last the last distance repeats. Pango goes on past its last
+// stop by the distance between its last two, so the stops given and one more say it all.
+void SetTabs(PangoLayout* layout, const StringFormat& format) {
+  std::vector<int> stops;
+  double at = format.first_tab_offset;
+  for (size_t i = 0; i <= format.tab_stops.size(); ++i) {
+    const float step = format.tab_stops[std::min(i, format.tab_stops.size() - 1)];
+    if (!(step > 0)) break;
+    at += step;
+    if (at > kMaxTabStop) break;
+    stops.push_back(static_cast<int>(at * kScale));
+  }
+  PangoTabArray* tabs = pango_tab_array_new(static_cast<int>(stops.size()), FALSE);
+  for (size_t i = 0; i < stops.size(); ++i) {
+    pango_tab_array_set_tab(tabs, static_cast<int>(i), PANGO_TAB_LEFT, stops[i]);
+  }
+  pango_layout_set_tabs(layout, tabs);
+  pango_tab_array_free(tabs);
+}
+
 }  // namespace
 
 TextLayout::TextLayout(cairo_t* cr, std::u16string_view text, const Font& font, const RectF& layout,
@@ -115,14 +150,14 @@ TextLayout::TextLayout(cairo_t* cr, std::u16string_view text, const Font& font, 
   pango_layout_set_attributes(layout_, attrs);
   pango_attr_list_unref(attrs);
 
-  const double w = layout.width, h = layout.height;
+  const double w = Extent(layout.width), h = Extent(layout.height);
   const bool wrap = w > 0 && !(format.flags & kNoWrap);
   const bool ellipsis = w > 0 && (format.trimming == StringTrimming::kEllipsisCharacter ||
                                   format.trimming == StringTrimming::kEllipsisWord ||
                                   format.trimming == StringTrimming::kEllipsisPath);
   const bool has_width = wrap || ellipsis;
   if (has_width) {
-    pango_layout_set_width(layout_, static_cast<int>(w * kScale));
+    pango_layout_set_width(layout_, ToPangoUnits(w));
     pango_layout_set_alignment(layout_, ToPango(format.alignment));
   } else {
     pango_layout_set_width(layout_, -1);
@@ -132,27 +167,10 @@ TextLayout::TextLayout(cairo_t* cr, std::u16string_view text, const Font& font, 
     pango_layout_set_ellipsize(layout_, format.trimming == StringTrimming::kEllipsisPath
                                             ? PANGO_ELLIPSIZE_MIDDLE
                                             : PANGO_ELLIPSIZE_END);
-    if (wrap && h > 0) pango_layout_set_height(layout_, static_cast<int>(h * kScale));
+    if (wrap && h > 0) pango_layout_set_height(layout_, ToPangoUnits(h));
   }
 
-  if (!format.tab_stops.empty()) {
-    // Pango wants absolute positions; past the last given stop the last distance repeats.
-    std::vector<int> stops;
-    double at = format.first_tab_offset;
-    for (size_t i = 0; i < 512; ++i) {
-      float step = format.tab_stops[std::min(i, format.tab_stops.size() - 1)];
-      if (step <= 0) break;
-      at += step;
-      if (at > 32767) break;
-      stops.push_back(static_cast<int>(at * kScale));
-    }
-    PangoTabArray* tabs = pango_tab_array_new(static_cast<int>(stops.size()), FALSE);
-    for (size_t i = 0; i < stops.size(); ++i) {
-      pango_tab_array_set_tab(tabs, static_cast<int>(i), PANGO_TAB_LEFT, stops[i]);
-    }
-    pango_layout_set_tabs(layout_, tabs);
-    pango_tab_array_free(tabs);
-  }
+  if (!format.tab_stops.empty()) SetTabs(layout_, format);
 
   PangoRectangle logical;
   pango_layout_get_extents(layout_, nullptr, &logical);
