@@ -17,7 +17,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  xvfb xauth openbox xclip imagemagick x11-utils
+  xvfb xauth openbox xcompmgr xclip imagemagick x11-utils
   fcitx5 fcitx5-chinese-addons dbus-x11
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils

@@ -1,0 +1,79 @@
+#include "tools/control_gallery/gallery_pictures.h"
+
+#include <cairo.h>
+
+#include "assets/embedded.h"
+#include "ui/core/draw_helpers.h"
+#include "ui/core/gfx/graphics.h"
+#include "ui/core/toolkit.h"
+
+namespace lw::gallery {
+namespace {
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::vector<uint8_t> PngFile(const gfx::Bitmap& bitmap) {
+  std::vector<uint8_t> out;
+  if (bitmap.IsNull()) return out;
+  auto* surface = static_cast<cairo_surface_t*>(bitmap.NativeSurface());
+  cairo_surface_flush(surface);
+  if (cairo_surface_write_to_png_stream(surface, AppendBytes, &out) != CAIRO_STATUS_SUCCESS) {
+    out.clear();
+  }
+  return out;
+}
+
+gfx::Bitmap GalleryBackground(int width, int height, const RectF& dark) {
+  // The host stretches the picture over its inside, 5 pixels in from each side.
+  constexpr float kInset = 5;
+  gfx::Bitmap picture(width - 2 * int(kInset), height - 2 * int(kInset));
+  gfx::Graphics g(picture);
+  g.SetSmoothingMode(gfx::SmoothingMode::kAntiAlias);
+  g.SetInterpolationMode(gfx::InterpolationMode::kHighQualityBilinear);
+  if (auto program = LoadImageFromBytes(assets::WindowBackground(), false, false)) {
+    g.DrawImage(program->Frame(), RectF{0, 0, float(picture.Width()), float(picture.Height())});
+  } else {
+    g.Clear(0xFFF2F6FB);
+  }
+  const RectF band{dark.left - kInset, dark.top - kInset, dark.width, dark.height};
+  g.FillPath(
+      gfx::Brush::Gradient(band, 0xFF243242, 0xFF3A4F66, gfx::LinearGradientMode::kHorizontal),
+      RoundedPath(band, 10));
+  return picture;
+}
+
+gfx::Bitmap NineGridCard() {
+  gfx::Bitmap card(36, 36);
+  gfx::Graphics g(card);
+  g.SetSmoothingMode(gfx::SmoothingMode::kAntiAlias);
+  const RectF outer{0, 0, 36, 36};
+  g.FillPath(
+      gfx::Brush::Gradient(outer, 0xFFFFFFFF, 0xFFD6E6F7, gfx::LinearGradientMode::kVertical),
+      RoundedPath(outer, 20));
+  DrawRounded(g, outer, 20, 0xFF2F7FD8, gfx::DashStyle::kSolid, 2);
+  const RectF inner{4, 4, 28, 28};
+  DrawRounded(g, inner, 14, 0x902F7FD8);
+  return card;
+}
+
+gfx::Icon MaskedIcon(const gfx::Bitmap& bitmap) {
+  gfx::Icon icon;
+  icon.width = bitmap.Width();
+  icon.height = bitmap.Height();
+  for (int y = 0; y < icon.height; ++y) {
+    for (int x = 0; x < icon.width; ++x) {
+      const gfx::Argb c = bitmap.GetPixel(x, y);
+      icon.color.push_back(c & 0x00FFFFFFu);
+      icon.mask.push_back(gfx::AlphaOf(c) < 128 ? 1 : 0);
+    }
+  }
+  return icon;
+}
+
+}  // namespace lw::gallery
