@@ -3,19 +3,27 @@
 #include <mutex>
 
 #include "base/codepage.h"
+#include "ui/controls/edit_context_menu.h"
+#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/window/window_system.h"
 
 namespace lw {
 namespace {
 
-// The last start-up step: the shared context menu of every edit box (EditContextMenu). The
-// popup-menu class fills it here by appending, in this order: "剪切(&T)" with command 88,
-// "复制(&C)" with 67, "粘贴(&P)" with 86, a separator (an item with empty text whose separator flag
-// is set) and "全部选择(&A)" with 65; the commands are the letters of the usual Ctrl shortcuts,
-// which the edit box compares a chosen command against. Until that class exists there is no menu
-// object to fill.
-void FillEditContextMenu() {}
+// The last start-up step: the shared context menu of every edit box. The commands are the
+// letters of the usual Ctrl shortcuts, which the edit box compares a chosen command against.
+void FillEditContextMenu() {
+  UiPopupMenu& menu = EditContextMenu();
+  auto command = [&](const char* text_utf8, int number) {
+    menu.AddItem(Utf8ToGbk(text_utf8), {}, 0, menu_item::kCommand, true, number);
+  };
+  command("剪切(&T)", edit_menu::kCut);
+  command("复制(&C)", edit_menu::kCopy);
+  command("粘贴(&P)", edit_menu::kPaste);
+  menu.AddItem("", {}, 0, menu_item::kSeparator);
+  command("全部选择(&A)", edit_menu::kSelectAll);
+}
 
 }  // namespace
 

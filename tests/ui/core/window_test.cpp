@@ -295,6 +295,25 @@ TEST_F(WindowTest, AQuitTakenByANestedLoopEndsTheLoopAroundItToo) {
   EXPECT_FALSE(PeekMessage(msg, false) && msg.message == WM_QUIT);
 }
 
+TEST_F(WindowTest, AWaitServingMessagesEndsWhenAQuitIsPostedAndLeavesItForTheLoop) {
+  Hwnd h = Make({0, 0, 10, 10});
+  int served = 0;
+  SetWindowProc(h, [&](Hwnd w, Message m, WParam wp, LParam l) -> LResult {
+    if (m == WM_USER) ++served;
+    return DefWindowProc(w, m, wp, l);
+  });
+  PostMessage(h, WM_USER, 0, 0);
+  PostQuitMessage(4);
+  const uint64_t start = GetTickCount();
+  // As an animation waits: the messages before the quit are served, then the wait ends.
+  EXPECT_FALSE(ProcessMessagesUntil(start + 60000, [] { return false; }));
+  EXPECT_EQ(served, 1);
+  EXPECT_LT(GetTickCount(), start + 60000);
+  Msg msg;
+  EXPECT_FALSE(GetMessage(msg));
+  EXPECT_EQ(msg.wparam, 4u);
+}
+
 TEST_F(WindowTest, TheIconsAnsweredAreTheCallersOwn) {
   Hwnd h = Make({0, 0, 10, 10});
   gfx::Bitmap icon(16, 16);

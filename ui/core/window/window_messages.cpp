@@ -105,7 +105,10 @@ bool ProcessMessagesUntil(uint64_t deadline, const std::function<bool()>& done) 
     std::unique_lock<std::mutex> lock(c.mutex);
     if (!c.backend || c.backend->Now() >= deadline) return false;
     auto q = QueueLocked(c);
-    if (!q->posted.empty() || !q->sent.empty() || q->quit) continue;
+    // A quit is left for the loop that owns it, which is to end now: so does this wait (it
+    // would only go round until the deadline, and for ever on a virtual clock).
+    if (q->quit) return false;
+    if (!q->posted.empty() || !q->sent.empty()) continue;
     uint64_t until = deadline;
     for (const Timer& t : q->timers)
       until = std::min(until, t.due);

@@ -1,0 +1,12 @@
+#include "ui/controls/edit_context_menu.h"
+
+#include "ui/controls/ui_popup_menu.h"
+
+namespace lw {
+
+UiPopupMenu& EditContextMenu() {
+  static UiPopupMenu* menu = new UiPopupMenu();  // lives as long as the process
+  return *menu;
+}
+
+}  // namespace lw
