@@ -13,6 +13,7 @@
 
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/core/fcitx_session.h"
 #include "tests/ui/core/x11_fixture.h"
 #include "ui/core/window/window_system.h"
 
@@ -24,73 +25,15 @@
 namespace lw::ws {
 namespace {
 
-// Runs the input method until the test leaves a file named "stop" (at most two minutes). Its
-// output goes to a file, so nothing it leaves behind holds the test's pipes.
-constexpr char kSession[] = R"(
-dir=$1
-export HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
-echo "$DBUS_SESSION_BUS_ADDRESS" > "$dir/bus.tmp" && mv "$dir/bus.tmp" "$dir/bus"
-fcitx5 --disable=wayland &
-im=$!
-i=0
-while [ ! -e "$dir/stop" ] && kill -0 $im 2>/dev/null && [ $i -lt 1200 ]; do
-  sleep 0.1
-  i=$((i + 1))
-done
-kill $im 2>/dev/null
-i=0
-while kill -0 $im 2>/dev/null && [ $i -lt 30 ]; do
-  sleep 0.1
-  i=$((i + 1))
-done
-kill -9 $im 2>/dev/null
-wait $im
-)";
-
-constexpr char kProfile[] = R"([Groups/0]
-Name=Default
-Default Layout=us
-DefaultIM=pinyin
-
-[Groups/0/Items/0]
-Name=keyboard-us
-Layout=
-
-[Groups/0/Items/1]
-Name=pinyin
-Layout=
-
-[GroupOrder]
-0=Default
-)";
-
-bool OnPath(const std::string& program) {
-  std::string where;
-  return test::RunProgram({"sh", "-c", "command -v " + program}, &where) == 0;
-}
-
 class X11InputMethodTest : public X11Fixture {
  protected:
   void SetUp() override {
-    for (const char* program : {"fcitx5", "fcitx5-remote", "dbus-run-session"}) {
-      if (!OnPath(program)) LW_SKIP_OR_FAIL(std::string(program) + " is missing");
-    }
+    std::string missing;
+    if (!test::FcitxSession::Available(&missing)) LW_SKIP_OR_FAIL(missing + " is missing");
     StartServer();
     if (HasFatalFailure() || IsSkipped()) return;
-    std::filesystem::create_directories(dir_ / "config/fcitx5");
-    test::WriteFile(dir_ / "config/fcitx5/profile", kProfile);
-    test::WriteFile(dir_ / "session.sh", kSession);
-    session_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-        "sh", "-c", "exec dbus-run-session -- sh \"$1/session.sh\" \"$1\" >\"$1/session.log\" 2>&1",
-        "sh", dir_.path().string()});
-    ASSERT_TRUE(session_->started());
-    // The input method is there once it names itself on the root window.
-    bool ready = false;
-    for (int i = 0; i < 400 && !ready; ++i) {
-      ready = XimServers().find("@server=fcitx") != std::string::npos;
-      if (!ready) usleep(50000);
-    }
-    ASSERT_TRUE(ready) << "fcitx5 did not start: " << test::ReadFile(dir_ / "session.log");
+    std::string why;
+    ASSERT_TRUE(fcitx_.Start(probe_, dir_.path(), &why)) << why;
     setenv("XMODIFIERS", "@im=fcitx", 1);
     StartBackend();
   }
@@ -98,44 +41,10 @@ class X11InputMethodTest : public X11Fixture {
   void TearDown() override {
     X11Fixture::TearDown();
     unsetenv("XMODIFIERS");
-    if (session_) {
-      test::WriteFile(dir_ / "stop", "");
-      if (session_->WaitFor(std::chrono::milliseconds(10000)) < 0) ADD_FAILURE() << "the input method did not stop";
-    }
+    if (!fcitx_.Stop()) ADD_FAILURE() << "the input method did not stop";
   }
 
-  std::string XimServers() {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string names;
-    if (XGetWindowProperty(probe_, DefaultRootWindow(probe_), AtomNamed("XIM_SERVERS"), 0, 64,
-                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data) {
-      auto* atoms = reinterpret_cast<Atom*>(data);
-      for (unsigned long i = 0; i < count; ++i) {
-        if (char* name = XGetAtomName(probe_, atoms[i])) {
-          names += name;
-          names += ' ';
-          XFree(name);
-        }
-      }
-    }
-    if (data) XFree(data);
-    return names;
-  }
-
-  // fcitx5-remote in the input method's D-Bus session; answers its output, "" on failure.
-  std::string Remote(const std::string& option) {
-    std::string bus = test::ReadFile(dir_ / "bus");
-    while (!bus.empty() && (bus.back() == '\n' || bus.back() == '\r'))
-      bus.pop_back();
-    std::string out;
-    int rc = test::RunProgram(
-        {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5", "fcitx5-remote", option}, &out);
-    return rc == 0 ? out : std::string();
-  }
+  std::string Remote(const std::string& option) { return fcitx_.Remote(option); }
 
   // A focused window with its caret hint, and pinyin switched on for it.
   Hwnd MakeWithPinyin() {
@@ -191,7 +100,7 @@ class X11InputMethodTest : public X11Fixture {
   }
 
   test::TempDir dir_;
-  std::unique_ptr<test::ChildProcess> session_;
+  test::FcitxSession fcitx_;
 };
 
 TEST_F(X11InputMethodTest, PinyinTypedAsAUserDoesCommitsChineseAsOneResult) {

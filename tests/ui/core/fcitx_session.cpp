@@ -1,0 +1,131 @@
+// clang-format off
+#include "tests/ui/core/fcitx_session.h"
+
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+// clang-format on
+
+namespace lw::test {
+namespace {
+
+// Runs the input method until the test leaves a file named "stop" (at most two minutes). Its
+// output goes to a file, so nothing it leaves behind holds the test's pipes.
+constexpr char kSession[] = R"(
+dir=$1
+export HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_CACHE_HOME=$dir/cache
+echo "$DBUS_SESSION_BUS_ADDRESS" > "$dir/bus.tmp" && mv "$dir/bus.tmp" "$dir/bus"
+fcitx5 --disable=wayland &
+im=$!
+i=0
+while [ ! -e "$dir/stop" ] && kill -0 $im 2>/dev/null && [ $i -lt 1200 ]; do
+  sleep 0.1
+  i=$((i + 1))
+done
+kill $im 2>/dev/null
+i=0
+while kill -0 $im 2>/dev/null && [ $i -lt 30 ]; do
+  sleep 0.1
+  i=$((i + 1))
+done
+kill -9 $im 2>/dev/null
+wait $im
+)";
+
+constexpr char kProfile[] = R"([Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=pinyin
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=pinyin
+Layout=
+
+[GroupOrder]
+0=Default
+)";
+
+bool OnPath(const std::string& program) {
+  std::string where;
+  return RunProgram({"sh", "-c", "command -v " + program}, &where) == 0;
+}
+
+}  // namespace
+
+bool FcitxSession::Available(std::string* missing) {
+  for (const char* program : {"fcitx5", "fcitx5-remote", "dbus-run-session"}) {
+    if (!OnPath(program)) {
+      if (missing) *missing = program;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FcitxSession::Start(Display* probe, const std::filesystem::path& dir, std::string* why) {
+  probe_ = probe;
+  dir_ = dir;
+  std::filesystem::create_directories(dir_ / "config/fcitx5");
+  WriteFile(dir_ / "config/fcitx5/profile", kProfile);
+  WriteFile(dir_ / "session.sh", kSession);
+  session_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+      "sh", "-c", "exec dbus-run-session -- sh \"$1/session.sh\" \"$1\" >\"$1/session.log\" 2>&1",
+      "sh", dir_.string()});
+  if (!session_->started()) {
+    if (why) *why = "the session cannot start";
+    return false;
+  }
+  for (int i = 0; i < 400; ++i) {
+    if (XimServers().find("@server=fcitx") != std::string::npos) return true;
+    usleep(50000);
+  }
+  if (why) *why = "fcitx5 did not start: " + ReadFile(dir_ / "session.log");
+  return false;
+}
+
+bool FcitxSession::Stop() {
+  if (!session_) return true;
+  WriteFile(dir_ / "stop", "");
+  const bool stopped = session_->WaitFor(std::chrono::milliseconds(10000)) >= 0;
+  session_.reset();
+  return stopped;
+}
+
+std::string FcitxSession::XimServers() {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string names;
+  if (XGetWindowProperty(probe_, DefaultRootWindow(probe_),
+                         XInternAtom(probe_, "XIM_SERVERS", False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      if (char* name = XGetAtomName(probe_, atoms[i])) {
+        names += name;
+        names += ' ';
+        XFree(name);
+      }
+    }
+  }
+  if (data) XFree(data);
+  return names;
+}
+
+std::string FcitxSession::Remote(const std::string& option) {
+  std::string bus = ReadFile(dir_ / "bus");
+  while (!bus.empty() && (bus.back() == '\n' || bus.back() == '\r'))
+    bus.pop_back();
+  std::string out;
+  int rc = RunProgram(
+      {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5", "fcitx5-remote", option}, &out);
+  return rc == 0 ? out : std::string();
+}
+
+}  // namespace lw::test
