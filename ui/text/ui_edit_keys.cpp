@@ -154,18 +154,8 @@ void UiEdit::SelectAll() {
 void UiEdit::Insert(std::string_view text) {
   OnHostThread([&] {
     if (input_mode_ == edit::kReadOnly || text.empty()) return;
-    // How far the view may have to move down to show the caret after the text.
-    float extra_height = 0;
-    if (MultiLine()) {
-      if (gfx::Graphics* g = MeasuringGraphics()) {
-        extra_height = g->MeasureString(ToWide(text), *font_,
-                                        UiTextModel::LayoutRect(text_rect_, scroll_mode_),
-                                        *format_.FormatHandle())
-                           .height;
-      }
-      if (!(extra_height > 0)) extra_height = static_cast<float>(model_.LineHeight());
-    }
     DeleteSelection(true);
+    const int first_line = caret_line_;
     const int position = DoPositionOf(caret_line_, caret_column_);
     if (MultiLine()) {
       // The caret goes behind the text as the store keeps it (a lone LF in it is dropped).
@@ -182,6 +172,15 @@ void UiEdit::Insert(std::string_view text) {
     anchor_line_ = caret_line_;
     anchor_column_ = caret_column_;
     Relayout();
+    // How far the view may have to move down to show the caret after the text: the height the
+    // text takes laid out, read from the lines it now fills (measuring the inserted text as
+    // one piece would cost as much as all of it again, and more than that for a long paste).
+    float extra_height = 0;
+    if (MultiLine()) {
+      const RectF top = model_.LineBox(first_line), bottom = model_.LineBox(caret_line_);
+      extra_height = bottom.top + bottom.height - top.top;
+      if (!(extra_height > 0)) extra_height = static_cast<float>(model_.LineHeight());
+    }
     if (caret_line_ == model_.LineCount()) {
       v_offset_ = static_cast<int>(-(model_.TotalHeight() - text_rect_.height) + text_rect_.top);
     }

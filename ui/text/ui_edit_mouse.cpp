@@ -2,9 +2,10 @@
 // click, drag selection while the box holds the capture, the wheel, and the context menu.
 #include <algorithm>
 
+#include "ui/controls/edit_context_menu.h"
+#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/ui_host.h"
-#include "ui/text/edit_context_menu.h"
 #include "ui/text/ui_edit.h"
 
 namespace lw {
@@ -83,10 +84,17 @@ void UiEdit::OnWheel(ws::WParam w) {
 void UiEdit::OnContextMenu() {
   if (input_mode_ == edit::kPassword) return;
   const std::optional<std::string> clipboard = ws::GetClipboardText();
-  EditMenuStates states =
-      ContextMenuStates(input_mode_, !DoSelectedText().empty(), clipboard && !clipboard->empty(),
-                        model_.ByteLength() > 0);
-  ShowEditContextMenu(HostWindow(), states);
+  const bool read_only = input_mode_ == edit::kReadOnly;
+  const bool selected = !DoSelectedText().empty();
+  // Cut and copy need a selection, cut and paste a box that is not read-only, paste a text
+  // on the clipboard, and "select all" a text.
+  UiPopupMenu& menu = EditContextMenu();
+  menu.ItemState(edit_menu::kCutEntry, selected && !read_only ? 0 : -1);
+  menu.ItemState(edit_menu::kCopyEntry, selected ? 0 : -1);
+  menu.ItemState(edit_menu::kPasteEntry, read_only || !clipboard || clipboard->empty() ? -1 : 0);
+  menu.ItemState(edit_menu::kSelectAllEntry, model_.ByteLength() > 0 ? 1 : -1);
+  // A chosen entry comes back as WM_COMMAND to the focused control: this box.
+  menu.Popup(HostWindow());
 }
 
 }  // namespace lw

@@ -97,14 +97,21 @@ TEST(Text, ARangeAcrossAWrapGivesOneRectanglePerRow) {
   EXPECT_TRUE(regions[2].IsEmpty());
 }
 
-TEST(Text, ATabJumpsToTheNextEightPixelStop) {
-  auto font = SongTi();
-  Bitmap b(10, 10);
-  Graphics g(b);
+// One line, trailing spaces measured, a tab stop 1 + 8 pixels on and then every 8 pixels: the
+// edit box's format.
+StringFormat EightPixelTabs() {
   StringFormat f;
   f.flags = kNoWrap | kMeasureTrailingSpaces;
   f.first_tab_offset = 1.0f;
   f.tab_stops = {8.0f};
+  return f;
+}
+
+TEST(Text, ATabJumpsToTheNextEightPixelStop) {
+  auto font = SongTi();
+  Bitmap b(10, 10);
+  Graphics g(b);
+  StringFormat f = EightPixelTabs();
   f.ranges = {{2, 1}};
   // The first stop is at 1 + 8 = 9; then every 8 pixels.
   float after_one = g.MeasureCharacterRanges(u"a\tb", *font, {5, 0, 0, 0}, f)[0].Bounds().left;
@@ -120,10 +127,7 @@ TEST(Text, TabStopsGoOnEveryEightPixelsFarAlongALine) {
   auto font = SongTi();
   Bitmap b(10, 10);
   Graphics g(b);
-  StringFormat f;
-  f.flags = kNoWrap | kMeasureTrailingSpaces;
-  f.first_tab_offset = 1.0f;
-  f.tab_stops = {8.0f};
+  StringFormat f = EightPixelTabs();
   // Stops at 9, 17, 25, ...: the 700th at 1 + 700 × 8, far past any a short text uses.
   for (int tabs : {1, 2, 40, 700}) {
     const std::u16string text = std::u16string(static_cast<size_t>(tabs), u'\t') + u"x";

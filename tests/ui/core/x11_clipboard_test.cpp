@@ -32,36 +32,6 @@ class X11ClipboardTest : public X11Fixture {
     window_ = Make({100, 100, 300, 200});
   }
 
-  // Runs xclip reading the clipboard (as `target`) while the program serves its messages, as
-  // it must for the other program to be answered.
-  std::string Paste(const std::string& target = "UTF8_STRING") {
-    test::ChildProcess xclip({"xclip", "-o", "-selection", "clipboard", "-t", target});
-    EXPECT_TRUE(xclip.started());
-    std::atomic<bool> ended{false};
-    std::thread waiter([&] {
-      xclip.Wait();
-      ended = true;
-    });
-    EXPECT_TRUE(PumpUntil([&] { return ended.load(); }, 30000));
-    waiter.join();
-    return xclip.Stdout();
-  }
-
-  // Another program owns the clipboard with `text` (xclip keeps serving it in the background
-  // until another owner takes over).
-  void Copy(const std::string& text) {
-    std::filesystem::path file = dir_ / "in.txt";
-    test::WriteFile(file, text);
-    Atom clipboard = AtomNamed("CLIPBOARD");
-    Window before = XGetSelectionOwner(probe_, clipboard);
-    ASSERT_EQ(test::RunProgram({"xclip", "-selection", "clipboard", "-i", file.string()}), 0);
-    // xclip serves from a process of its own, which may take the selection a moment later.
-    ASSERT_TRUE(PumpUntil([&] {
-      Window now = XGetSelectionOwner(probe_, clipboard);
-      return now != None && now != before;
-    }));
-  }
-
   // The type of the property an owner answers a UTF8_STRING request with, as the probe sees it.
   std::string AnswerType() {
     Window w = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 1, 1, 0, 0, 0);
@@ -90,7 +60,6 @@ class X11ClipboardTest : public X11Fixture {
     return type;
   }
 
-  test::TempDir dir_;
   Hwnd window_ = 0;
 };
 
@@ -106,13 +75,13 @@ std::string ManyLines(const char* eol) {
 
 TEST_F(X11ClipboardTest, ASmallTextGoesOutAndComesInWithItsLineEnds) {
   ASSERT_TRUE(SetClipboardText(Utf8ToGbk("连衣裙\r\n女 é")));
-  EXPECT_EQ(Paste(), "连衣裙\n女 é");
+  EXPECT_EQ(PasteElsewhere(), "连衣裙\n女 é");
   // Programs that know only Latin-1 get what it can say.
-  EXPECT_EQ(Paste("STRING"), "???\n? \xE9");
-  std::string targets = Paste("TARGETS");
+  EXPECT_EQ(PasteElsewhere("STRING"), "???\n? \xE9");
+  std::string targets = PasteElsewhere("TARGETS");
   for (const char* t : {"UTF8_STRING", "STRING", "TEXT", "TARGETS", "TIMESTAMP"})
     EXPECT_NE(targets.find(t), std::string::npos) << t;
-  Copy("a\nb\r\n中\n");
+  CopyElsewhere("a\nb\r\n中\n");
   auto text = GetClipboardText();
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(*text, Utf8ToGbk("a\r\nb\r\n中\r\n"));
@@ -124,14 +93,14 @@ TEST_F(X11ClipboardTest, SeveralMegabytesGoOutWhole) {
   ASSERT_TRUE(SetClipboardText(Utf8ToGbk(ManyLines("\r\n"))));
   // Too large for one request: it goes in pieces.
   EXPECT_EQ(AnswerType(), "INCR");
-  std::string pasted = Paste();
+  std::string pasted = PasteElsewhere();
   EXPECT_EQ(pasted.size(), utf8.size());
   EXPECT_TRUE(pasted == utf8);
 }
 
 TEST_F(X11ClipboardTest, SeveralMegabytesComeInWhole) {
   std::string utf8 = ManyLines("\n");
-  Copy(utf8);
+  CopyElsewhere(utf8);
   auto text = GetClipboardText();
   ASSERT_TRUE(text.has_value());
   std::string expected = Utf8ToGbk(ManyLines("\r\n"));

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -149,6 +152,33 @@ uint32_t X11Fixture::ScreenPixel(int x, int y) {
   uint32_t p = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
   XDestroyImage(image);
   return p;
+}
+
+std::string X11Fixture::PasteElsewhere(const std::string& target) {
+  test::ChildProcess xclip({"xclip", "-o", "-selection", "clipboard", "-t", target});
+  EXPECT_TRUE(xclip.started());
+  std::atomic<bool> ended{false};
+  std::thread waiter([&] {
+    xclip.Wait();
+    ended = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return ended.load(); }, 30000));
+  waiter.join();
+  return xclip.Stdout();
+}
+
+void X11Fixture::CopyElsewhere(const std::string& utf8) {
+  test::TempDir dir;
+  const std::filesystem::path file = dir / "in.txt";
+  test::WriteFile(file, utf8);
+  const Atom clipboard = AtomNamed("CLIPBOARD");
+  const Window before = XGetSelectionOwner(probe_, clipboard);
+  ASSERT_EQ(test::RunProgram({"xclip", "-selection", "clipboard", "-i", file.string()}), 0);
+  // xclip serves from a process of its own, which may take the selection a moment later.
+  ASSERT_TRUE(PumpUntil([&] {
+    const Window now = XGetSelectionOwner(probe_, clipboard);
+    return now != None && now != before;
+  }));
 }
 
 bool X11Fixture::WaitForWmState(Window w) {

@@ -63,6 +63,12 @@ class X11Fixture : public ::testing::Test {
   uint32_t ScreenPixel(int x, int y);
 
   // Another program's view.
+  // xclip reading the clipboard (as `target`) while the program serves its messages, as it
+  // must for the other program to be answered: what it printed.
+  std::string PasteElsewhere(const std::string& target = "UTF8_STRING");
+  // Another program (xclip) owns the clipboard with `utf8` and keeps serving it in the
+  // background until another owner takes over.
+  void CopyElsewhere(const std::string& utf8);
   Window FindXWindow(const std::string& title_utf8);
   bool WaitForWmState(Window w);
   std::vector<Atom> AtomsOf(Window w, const char* property);

@@ -1,7 +1,5 @@
 // Chinese typed through a real input method: fcitx5 with pinyin on the test's X server, as a
-// Chinese user has it. The input method runs inside its own D-Bus session with a private
-// profile whose default input method is pinyin, and the program finds it through
-// XMODIFIERS=@im=fcitx.
+// Chinese user has it (x11_pinyin.h).
 // clang-format off
 #include <gtest/gtest.h>
 
@@ -13,8 +11,8 @@
 
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
-#include "tests/ui/core/fcitx_session.h"
 #include "tests/ui/core/x11_fixture.h"
+#include "tests/ui/core/x11_pinyin.h"
 #include "ui/core/window/window_system.h"
 
 #include <X11/Xatom.h>
@@ -28,23 +26,20 @@ namespace {
 class X11InputMethodTest : public X11Fixture {
  protected:
   void SetUp() override {
-    std::string missing;
-    if (!test::FcitxSession::Available(&missing)) LW_SKIP_OR_FAIL(missing + " is missing");
+    if (std::string missing = test::Pinyin::Missing(); !missing.empty()) {
+      LW_SKIP_OR_FAIL(missing + " is missing");
+    }
     StartServer();
     if (HasFatalFailure() || IsSkipped()) return;
     std::string why;
-    ASSERT_TRUE(fcitx_.Start(probe_, dir_.path(), &why)) << why;
-    setenv("XMODIFIERS", "@im=fcitx", 1);
+    ASSERT_TRUE(pinyin_.Start(probe_, why)) << why;
     StartBackend();
   }
 
   void TearDown() override {
     X11Fixture::TearDown();
-    unsetenv("XMODIFIERS");
-    if (!fcitx_.Stop()) ADD_FAILURE() << "the input method did not stop";
+    if (!pinyin_.Stop()) ADD_FAILURE() << "the input method did not stop";
   }
-
-  std::string Remote(const std::string& option) { return fcitx_.Remote(option); }
 
   // A focused window with its caret hint, and pinyin switched on for it.
   Hwnd MakeWithPinyin() {
@@ -52,13 +47,8 @@ class X11InputMethodTest : public X11Fixture {
     CreateCaret(h, 1, 16);
     SetCaretPos(120, 40);
     Pump(300);  // the input method learns of the focus
-    bool on = false;
-    for (int i = 0; i < 50 && !on; ++i) {
-      Remote("-o");
-      Pump(100);
-      on = Remote("-n").find("pinyin") != std::string::npos;
-    }
-    EXPECT_TRUE(on) << "pinyin could not be switched on";
+    EXPECT_TRUE(pinyin_.SwitchOn([this](int ms) { Pump(ms); }))
+        << "pinyin could not be switched on";
     seen_.clear();
     return h;
   }
@@ -99,8 +89,7 @@ class X11InputMethodTest : public X11Fixture {
     return all;
   }
 
-  test::TempDir dir_;
-  test::FcitxSession fcitx_;
+  test::Pinyin pinyin_;
 };
 
 TEST_F(X11InputMethodTest, PinyinTypedAsAUserDoesCommitsChineseAsOneResult) {

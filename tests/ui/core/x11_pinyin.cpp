@@ -1,7 +1,11 @@
 // clang-format off
-#include "tests/ui/core/fcitx_session.h"
+#include "tests/ui/core/x11_pinyin.h"
 
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 
 #include <X11/Xatom.h>
 // clang-format on
@@ -56,58 +60,78 @@ bool OnPath(const std::string& program) {
 
 }  // namespace
 
-bool FcitxSession::Available(std::string* missing) {
+std::string Pinyin::Missing() {
   for (const char* program : {"fcitx5", "fcitx5-remote", "dbus-run-session"}) {
-    if (!OnPath(program)) {
-      if (missing) *missing = program;
-      return false;
-    }
+    if (!OnPath(program)) return program;
   }
-  return true;
+  return "";
 }
 
-bool FcitxSession::Start(Display* probe, const std::filesystem::path& dir, std::string* why) {
-  probe_ = probe;
-  dir_ = dir;
+bool Pinyin::Start(Display* probe, std::string& why) {
   std::filesystem::create_directories(dir_ / "config/fcitx5");
   WriteFile(dir_ / "config/fcitx5/profile", kProfile);
   WriteFile(dir_ / "session.sh", kSession);
   session_ = std::make_unique<ChildProcess>(std::vector<std::string>{
       "sh", "-c", "exec dbus-run-session -- sh \"$1/session.sh\" \"$1\" >\"$1/session.log\" 2>&1",
-      "sh", dir_.string()});
+      "sh", dir_.path().string()});
   if (!session_->started()) {
-    if (why) *why = "the session cannot start";
+    why = "dbus-run-session did not start";
     return false;
   }
-  for (int i = 0; i < 400; ++i) {
-    if (XimServers().find("@server=fcitx") != std::string::npos) return true;
-    usleep(50000);
+  // The input method is there once it names itself on the root window.
+  bool ready = false;
+  for (int i = 0; i < 400 && !ready; ++i) {
+    ready = XimServers(probe).find("@server=fcitx") != std::string::npos;
+    if (!ready) usleep(50000);
   }
-  if (why) *why = "fcitx5 did not start: " + ReadFile(dir_ / "session.log");
+  if (!ready) {
+    why = "fcitx5 did not start: " + ReadFile(dir_ / "session.log");
+    return false;
+  }
+  setenv("XMODIFIERS", "@im=fcitx", 1);
+  return true;
+}
+
+bool Pinyin::Stop() {
+  unsetenv("XMODIFIERS");
+  if (!session_) return true;
+  WriteFile(dir_ / "stop", "");
+  const bool ended = session_->WaitFor(std::chrono::milliseconds(10000)) >= 0;
+  session_.reset();
+  return ended;
+}
+
+std::string Pinyin::Remote(const std::string& option) {
+  std::string bus = ReadFile(dir_ / "bus");
+  while (!bus.empty() && (bus.back() == '\n' || bus.back() == '\r'))
+    bus.pop_back();
+  std::string out;
+  int rc = RunProgram(
+      {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5", "fcitx5-remote", option}, &out);
+  return rc == 0 ? out : std::string();
+}
+
+bool Pinyin::SwitchOn(const std::function<void(int ms)>& pump) {
+  for (int i = 0; i < 50; ++i) {
+    Remote("-o");
+    pump(100);
+    if (Remote("-n").find("pinyin") != std::string::npos) return true;
+  }
   return false;
 }
 
-bool FcitxSession::Stop() {
-  if (!session_) return true;
-  WriteFile(dir_ / "stop", "");
-  const bool stopped = session_->WaitFor(std::chrono::milliseconds(10000)) >= 0;
-  session_.reset();
-  return stopped;
-}
-
-std::string FcitxSession::XimServers() {
+std::string Pinyin::XimServers(Display* probe) {
   Atom type;
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
   std::string names;
-  if (XGetWindowProperty(probe_, DefaultRootWindow(probe_),
-                         XInternAtom(probe_, "XIM_SERVERS", False), 0, 64, False, XA_ATOM, &type,
-                         &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(probe, DefaultRootWindow(probe), XInternAtom(probe, "XIM_SERVERS", False),
+                         0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
       data) {
     auto* atoms = reinterpret_cast<Atom*>(data);
     for (unsigned long i = 0; i < count; ++i) {
-      if (char* name = XGetAtomName(probe_, atoms[i])) {
+      if (char* name = XGetAtomName(probe, atoms[i])) {
         names += name;
         names += ' ';
         XFree(name);
@@ -116,16 +140,6 @@ std::string FcitxSession::XimServers() {
   }
   if (data) XFree(data);
   return names;
-}
-
-std::string FcitxSession::Remote(const std::string& option) {
-  std::string bus = ReadFile(dir_ / "bus");
-  while (!bus.empty() && (bus.back() == '\n' || bus.back() == '\r'))
-    bus.pop_back();
-  std::string out;
-  int rc = RunProgram(
-      {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5", "fcitx5-remote", option}, &out);
-  return rc == 0 ? out : std::string();
 }
 
 }  // namespace lw::test
