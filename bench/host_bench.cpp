@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "assets/embedded.h"
+#include "tools/main_window_frame.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
@@ -39,18 +39,7 @@ struct MainWindow {
   MainWindow() {
     ws::UseHeadlessWindowSystem();
     StartToolkit();
-    ws::CreateParams p;
-    p.class_name = "Lw_Ui";
-    p.style = ws::WS_POPUP;
-    p.rect = {50, 50, 50 + 414, 50 + 326};
-    window = ws::CreateWindow(p);
-    AttachParams a;
-    a.window = window;
-    auto png = assets::WindowBackground();
-    a.image.assign(png.begin(), png.end());
-    a.frame_flags = 0x114;
-    a.opacity = 255;
-    host.Attach(a);
+    window = demo::OpenMainWindow(host);
     for (int i = 0; i < 10; ++i) {
       auto s = std::make_unique<Control<Swatch>>(0xC0000000u |
                                                  static_cast<uint32_t>(0x203040 * (i + 1)));

@@ -8,33 +8,21 @@
 //                      not count), and the heap per row with and beyond the texts
 //   BM_DeleteAllRows   clearing 10^6 rows
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "base/codepage.h"
+#include "bench/harvest_words.h"
 #include "ui/text/list_model.h"
 
 namespace lw {
 namespace {
 
-// Words like the harvest's: a GBK phrase and a number, 20-odd bytes.
-class Words {
- public:
-  Words() : base_(Utf8ToGbk("连衣裙夏季新款 ")) {}
-  std::string_view Word(int i) {
-    word_ = base_;
-    word_ += std::to_string(i * 7919 % 1000003);
-    return word_;
-  }
-
- private:
-  std::string base_;
-  std::string word_;
-};
+using bench::HeapBytes;
+using bench::Micros;
+using bench::Words;
 
 ListModel MakeResultList() {
   ListModel list;
@@ -55,18 +43,6 @@ void AppendWord(ListModel& list, Words& words) {
 void Fill(ListModel& list, Words& words, int rows) {
   while (list.RowCount() < rows)
     AppendWord(list, words);
-}
-
-// Microseconds of CPU time this thread has used.
-double ThreadMicros() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-size_t HeapBytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
 }
 
 void BM_AppendRow(benchmark::State& state) {
@@ -100,10 +76,10 @@ void BM_HarvestRun(benchmark::State& state) {
     double at_1e3 = 0, at_1e5 = 0, at_1e6 = 0, worst = 0;
     state.ResumeTiming();
     for (int done = 0; done < kRows; done += kWindow) {
-      const double start = ThreadMicros();
+      const double start = Micros(CLOCK_THREAD_CPUTIME_ID);
       for (int i = 0; i < kWindow; ++i)
         AppendWord(list, words);
-      const double us = (ThreadMicros() - start) / kWindow;
+      const double us = (Micros(CLOCK_THREAD_CPUTIME_ID) - start) / kWindow;
       worst = std::max(worst, us);
       const int rows = done + kWindow;
       if (rows == 1000) at_1e3 = us;

@@ -14,13 +14,16 @@
 #include <string>
 #include <thread>
 
-#include "assets/embedded.h"
 #include "base/codepage.h"
+#include "tools/main_window_frame.h"
 #include "ui/controls/ui_label.h"
 #include "ui/core/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/x11_backend.h"
 #include "ui/text/ui_list_view.h"
+
+// Last: Xlib defines short macros (None, Status, ...).
+#include <X11/Xlib.h>
 
 using namespace lw;
 
@@ -51,24 +54,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   StartToolkit();
-  ws::CreateParams p;
-  p.class_name = "Lw_Ui";
-  p.title = Utf8ToGbk("霁桐软件");
-  p.style = ws::WS_POPUP;
-  p.rect = {50, 50, 50 + 414, 50 + 326};
-  const ws::Hwnd window = ws::CreateWindow(p);
-  ws::SetWindowProc(window, [](ws::Hwnd h, ws::Message m, ws::WParam w, ws::LParam l) {
-    if (m == ws::WM_CLOSE) ws::PostQuitMessage(0);
-    return ws::DefWindowProc(h, m, w, l);
-  });
   UiHost host;
-  AttachParams a;
-  a.window = window;
-  const auto png = assets::WindowBackground();
-  a.image.assign(png.begin(), png.end());
-  a.frame_flags = 0x114;
-  a.opacity = 255;
-  host.Attach(a);
+  const ws::Hwnd window = demo::OpenMainWindow(
+      host, Utf8ToGbk("霁桐软件"), [](ws::Hwnd h, ws::Message m, ws::WParam w, ws::LParam l) {
+        if (m == ws::WM_CLOSE) ws::PostQuitMessage(0);
+        return ws::DefWindowProc(h, m, w, l);
+      });
   host.Show(0);
 
   const std::string yahei = Utf8ToGbk("微软雅黑");
@@ -109,9 +100,15 @@ int main(int argc, char** argv) {
   result.FocusedRow(middle - 4);
   const ListViewMetrics m = result.Metrics();
   const RectF hot = result.RowRect(middle - 7);
-  ws::SendMessage(window, ws::WM_MOUSEMOVE, 0,
-                  ws::MakeLParam(12 + static_cast<int>(m.view.left) + 120,
-                                 30 + static_cast<int>(m.view.top + hot.top + hot.height / 2)));
+  // The real pointer goes over that row, so that the window system's own motion and leave
+  // tracking agree with what is shown.
+  const auto placed = ws::GetWindowRect(window);
+  if (Display* display = XOpenDisplay(nullptr)) {
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0,
+                 placed.left + 12 + static_cast<int>(m.view.left) + 120,
+                 placed.top + 30 + static_cast<int>(m.view.top + hot.top + hot.height / 2));
+    XCloseDisplay(display);
+  }
   ws::ProcessMessagesUntil(ws::GetTickCount() + 300);
   std::printf("rows %d, visible %d-%d, selected %d, hot %d\n", result.RowCount(), m.first_visible,
               m.last_visible, middle - 4, result.Metrics().hot_row);
@@ -120,16 +117,6 @@ int main(int argc, char** argv) {
     cairo_surface_write_to_png(static_cast<cairo_surface_t*>(host.FrameBitmap().NativeSurface()),
                                frame_file);
   }
-  if (seconds > 0) {
-    ws::SetTimer(window, 1, static_cast<uint32_t>(seconds) * 1000,
-                 [](ws::Hwnd h, ws::Message, uintptr_t, uint32_t) {
-                   ws::PostMessage(h, ws::WM_CLOSE, 0, 0);
-                 });
-  }
-  ws::Msg msg;
-  while (ws::GetMessage(msg)) {
-    ws::TranslateMessage(msg);
-    ws::DispatchMessage(msg);
-  }
+  demo::RunMessageLoop(window, seconds);
   return 0;
 }

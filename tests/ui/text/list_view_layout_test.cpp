@@ -35,6 +35,50 @@ TEST_F(ListViewTest, TheContentIsTheRowsAreaWideUnlessTheColumnsNeedMoreAndThenA
   }
 }
 
+TEST_F(ListViewTest, TheHorizontalBarScrollsTheHeaderAndTheRowsTogether) {
+  Make({}, false);
+  for (int i = 0; i < 3; ++i)
+    list.AddColumn(0, "c", 100);
+  Fill(3);
+  const ListViewMetrics m = list.Metrics();
+  const int mid = static_cast<int>(m.header.top + m.header.height / 2);
+  const gfx::Bitmap before = list.Image();
+  const float y = kTop + m.view.top + 5;
+  EXPECT_EQ(list.HitTest(kLeft + 2 + 90, y).column, 1);
+  // The bar tells the list, as when its thumb is dragged.
+  list.HorizontalBar().Position(59);
+  list.HorizontalBar().Notify();
+  EXPECT_EQ(list.Metrics().horizontal_offset, -59);
+  EXPECT_EQ(list.HitTest(kLeft + 2 + 90, y).column, 2);
+  // Column 1's separator in the header (at x 99 of the header) moved 59 pixels left.
+  EXPECT_NE(list.Image().GetPixel(2 + 99 - 59, mid), before.GetPixel(2 + 99 - 59, mid));
+  EXPECT_EQ(list.Image().GetPixel(2 + 99 - 59, mid), before.GetPixel(2 + 99, mid));
+  // So did the rows' column line.
+  const int row_y = static_cast<int>(m.view.top) + 5;
+  EXPECT_EQ(list.Image().GetPixel(2 + 99 - 59, row_y), before.GetPixel(2 + 99, row_y));
+}
+
+TEST_F(ListViewTest, ResizingMeasuresAgainAndPlacesTheBarsBesideTheRows) {
+  Make();
+  Fill(40);
+  list.Move(std::nullopt, std::nullopt, 355, 157);
+  Pump();
+  const ListViewMetrics m = list.Metrics();
+  EXPECT_EQ(m.rows_area.width, 351);
+  EXPECT_EQ(m.content_width, 351);
+  EXPECT_EQ(list.HorizontalBar().Visible(), 0);
+  EXPECT_EQ(list.VerticalBar().Visible(), 1);
+  EXPECT_EQ(m.view.width, 341);
+  EXPECT_EQ(list.VerticalBar().Rect(),
+            (RectF{kLeft + 2 + 351 - 10, kTop + m.rows_area.top + 1, 10, m.rows_area.height - 2}));
+  EXPECT_EQ(list.VerticalBar().Maximum(), 40 * m.row_height - static_cast<int>(m.view.height));
+  EXPECT_EQ(list.RowsImage().Height(), static_cast<int>(m.rows_area.height));
+  // The bars take the list's opacity.
+  list.Opacity(128);
+  EXPECT_EQ(list.VerticalBar().Opacity(), 128);
+  EXPECT_EQ(list.HorizontalBar().Opacity(), 128);
+}
+
 TEST_F(ListViewTest, TheFirstColumnIsLeftAlignedWhateverIsAsked) {
   Make();
   const int added = list.AddColumn(0, "third", 30, 2);
