@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/pixel_compare.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/core/x11_fixture.h"
 #include "tools/control_gallery/control_gallery.h"
@@ -32,14 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kLeft = 40, kTop = 40;
-
-// Whether two 0xRRGGBB colours are the same but for rounding.
-bool Near(uint32_t a, uint32_t b, int slack = 4) {
-  for (int shift : {0, 8, 16}) {
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > slack) return false;
-  }
-  return true;
-}
 
 class ControlGalleryTest : public ws::X11Fixture {
  protected:
@@ -92,8 +85,8 @@ class ControlGalleryTest : public ws::X11Fixture {
         const uint32_t screen = uint32_t(XGetPixel(shot, x, y)) & 0xFFFFFF;
         const uint32_t composed = frame.GetPixel(int(r.left) + x, int(r.top) + y) & 0xFFFFFF;
         const uint32_t under = background.GetPixel(int(r.left) + x, int(r.top) + y) & 0xFFFFFF;
-        same = same && Near(screen, composed);
-        drawn += !Near(composed, under, 40);
+        same = same && test::ChannelsNear(screen, composed, 4);
+        drawn += !test::ChannelsNear(composed, under, 40);
       }
     }
     XDestroyImage(shot);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/support/pixel_compare.h"
 #include "tests/ui/host_fixture.h"
 #include "ui/core/draw_helpers.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 int Alpha(gfx::Argb c) {
   return gfx::AlphaOf(c);
-}
-bool Near(gfx::Argb a, gfx::Argb b, int tolerance) {
-  for (int shift : {24, 16, 8, 0}) {
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  }
-  return true;
 }
 
 TEST_F(HostTest, AttachingTwiceOrToNoWindowFails) {
@@ -302,7 +297,7 @@ TEST_F(HostTest, TheMainWindowsBackgroundFadesAtItsRightAndBottomEdges) {
   EXPECT_EQ(host_->BackgroundColor(), average);
   gfx::Bitmap shown = Shown();
   // The picture at (5, 5): well inside, the window shows the image's own pixels.
-  EXPECT_TRUE(Near(shown.GetPixel(60, 150), image->Frame().GetPixel(55, 145), 3));
+  EXPECT_TRUE(ChannelsNear(shown.GetPixel(60, 150), image->Frame().GetPixel(55, 145), 3));
   // Towards the right and bottom edges it dissolves into the average colour: the bands are
   // the picture's edges moved in by 100 and out by 6, and the average covers the part of a
   // band that lies before a pixel's centre. Checked where picture and average differ, so a
@@ -333,7 +328,7 @@ TEST_F(HostTest, TheMainWindowsBackgroundFadesAtItsRightAndBottomEdges) {
       if (!differs_much(x, y)) continue;
       ++checked;
       const float t = right ? (x + 0.5f - 331) / 101 : (y + 0.5f - 231) / 101;
-      EXPECT_TRUE(Near(shown.GetPixel(x, y), faded(x, y, t), 4))
+      EXPECT_TRUE(ChannelsNear(shown.GetPixel(x, y), faded(x, y, t), 4))
           << (right ? "right " : "bottom ") << x << "," << y << std::hex << ": "
           << shown.GetPixel(x, y) << " " << faded(x, y, t);
     }

@@ -60,6 +60,15 @@ class StateSample : public UiButton {
   int state_;
 };
 
+// Bold text of `size` in `color`, with a text effect and its colour when given.
+TextOptions BoldText(gfx::Argb color, float size, int text_effect = 0, gfx::Argb glow = 0) {
+  return {.text_color = color,
+          .font_size = size,
+          .font_style = gfx::kBold,
+          .text_effect = text_effect,
+          .glow_color = glow};
+}
+
 std::u16string Wide(const char* utf8) {
   return ToWide(utf8, kCodePageUtf8);
 }
@@ -152,9 +161,7 @@ UiPanel& GalleryBuilder::Section(std::string_view name, const RectF& at, const c
                                  std::optional<uint32_t> border) {
   UiPanel& panel = Add<UiPanel>(name);
   PanelOptions o;
-  o.text_color = kInk;
-  o.font_size = 14;
-  o.font_style = gfx::kBold;
+  o.text = BoldText(kInk, 14);
   o.caption_alignment = alignment;
   o.rounded = rounded;
   o.border_color = border;
@@ -191,7 +198,7 @@ UiLabel& GalleryBuilder::AddLabel(std::string_view name, uintptr_t parent, const
 void GalleryBuilder::Note(uintptr_t parent, const RectF& at, const char* text,
                           gfx::StringAlignment alignment) {
   LabelOptions o;
-  o.text_color = kNote;
+  o.text.text_color = kNote;
   o.alignment = alignment;
   AddLabel("", parent, at, text, o);
 }
@@ -227,11 +234,7 @@ void GalleryBuilder::Buttons() {
   qq.ImageGap(6);
   ButtonOptions square;
   square.rounded = 0;
-  square.text_color = 0xFAFFFFFF;
-  square.text_effect = effect::kOutline;
-  square.glow_color = kOutlineInk;
-  square.font_size = 14;
-  square.font_style = gfx::kBold;
+  square.text = BoldText(0xFAFFFFFF, 14, effect::kOutline, kOutlineInk);
   AddButton("square", panel, {282, 116, 130, 32}, "直角 · 描边字", square);
   UiButton& home = AddButton("home", panel, {30, 158, 80, 70}, "打开官网", {});
   auto home_icon = assets::IconHome();
@@ -239,11 +242,7 @@ void GalleryBuilder::Buttons() {
   home.ImagePosition(2);  // the image above the caption
   home.ImageGap(4);
   ButtonOptions glow;
-  glow.text_color = kDeepBlue;
-  glow.text_effect = effect::kGlow;
-  glow.glow_color = 0xC0FFFFFF;
-  glow.font_size = 14;
-  glow.font_style = gfx::kBold;
+  glow.text = BoldText(kDeepBlue, 14, effect::kGlow, 0xC0FFFFFF);
   AddButton("glow", panel, {118, 158, 156, 32}, "发光文字", glow);
   Note(panel, {118, 196, 156, 18}, "按 Alt+S 即点“开始采集”");
   // Kept free for a button that opens a popup menu: the menu work adds it in this place.
@@ -270,11 +269,7 @@ void GalleryBuilder::Labels() {
   float x = 28;
   for (const Effect& e : kEffects) {
     LabelOptions o;
-    o.text_color = e.color;
-    o.text_effect = e.effect;
-    o.glow_color = e.glow;
-    o.font_size = 16;
-    o.font_style = gfx::kBold;
+    o.text = BoldText(e.color, 16, e.effect, e.glow);
     o.alignment = gfx::StringAlignment::kCenter;
     AddLabel(e.name, panel, {x, 278, 94, 28}, e.text, o);
     x += 98;
@@ -291,7 +286,7 @@ void GalleryBuilder::Labels() {
   x = 28;
   for (const Aligned& a : kAligned) {
     LabelOptions o;
-    o.text_color = kInk;
+    o.text.text_color = kInk;
     o.alignment = a.alignment;
     o.frame_style = 1;
     AddLabel(a.name, panel, {x, 314, 124, 26}, a.text, o);
@@ -300,29 +295,29 @@ void GalleryBuilder::Labels() {
   // Automatic contrast: the same grey text turns white over the dark band, black over the
   // light background.
   LabelOptions contrast;
-  contrast.text_color = 0xE6808080;
+  contrast.text.text_color = 0xE6808080;
   contrast.auto_contrast = 1;
   contrast.alignment = gfx::StringAlignment::kCenter;
-  contrast.font_size = 14;
+  contrast.text.font_size = 14;
   AddLabel("contrast_dark", panel, {kDarkBand.left + 4, kDarkBand.top + 4, 188, 28},
            "自动对比 · 深色背景", contrast);
   AddLabel("contrast_light", panel, {224, 350, 188, 28}, "自动对比 · 浅色背景", contrast);
   // A gradient background and a coloured frame with the text at the top.
   LabelOptions gradient;
-  gradient.text_color = 0xFAFFFFFF;
+  gradient.text.text_color = 0xFAFFFFFF;
   gradient.gradient_mode = 0;
   gradient.gradient_color1 = 0xF02F7FD8;
   gradient.gradient_color2 = 0x302F7FD8;
-  gradient.text_effect = effect::kGlow;
+  gradient.text.text_effect = effect::kGlow;
   AddLabel("gradient", panel, {28, 392, 184, 30}, "  渐变背景 · 白字发光", gradient);
   LabelOptions top;
-  top.text_color = kInk;
+  top.text.text_color = kInk;
   top.frame_style = kBlue;
   UiLabel& top_label = AddLabel("top", panel, {224, 392, 188, 30}, "蓝色边框 · 文字靠上", top);
   top_label.VerticalAlignment(0);
   // Word wrap.
   LabelOptions wrap;
-  wrap.text_color = kInk;
+  wrap.text.text_color = kInk;
   wrap.word_wrap = 1;
   wrap.frame_style = 3;
   AddLabel("wrap", panel, {28, 432, 384, 46},
@@ -349,7 +344,7 @@ void GalleryBuilder::ScrollBars() {
   const uintptr_t panel = Section("bars", kBarsArea, "滚动条", 2, 0, 2).Handle();
   // Where the bars tell their positions.
   LabelOptions o;
-  o.text_color = kBlue;
+  o.text.text_color = kBlue;
   o.frame_style = 3;
   readout_ = &AddLabel("readout", panel, {452, 172, 220, 26}, "拖动滑块，位置显示在这里", o);
   Note(panel, {452, 72, 220, 18}, "水平 · 自动隐藏（鼠标移入显示）", gfx::StringAlignment::kNear);
@@ -419,8 +414,8 @@ void GalleryBuilder::Panels() {
     o.rounded = s.rounded;
     o.border_color = s.border;
     o.background_color = s.fill;
-    o.text_effect = s.effect;
-    o.text_color = s.effect ? kDeepBlue : kInk;
+    o.text.text_effect = s.effect;
+    o.text.text_color = s.effect ? kDeepBlue : kInk;
     panel.CreatePanel(area, int(x), 524, 190, 112, Utf8ToGbk(s.caption), o);
     Note(panel.Handle(), {x + 10, 566, 170, 20}, s.note);
     x += 204;

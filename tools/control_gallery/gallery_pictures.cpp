@@ -63,15 +63,10 @@ gfx::Bitmap NineGridCard() {
 }
 
 gfx::Icon MaskedIcon(const gfx::Bitmap& bitmap) {
-  gfx::Icon icon;
-  icon.width = bitmap.Width();
-  icon.height = bitmap.Height();
-  for (int y = 0; y < icon.height; ++y) {
-    for (int x = 0; x < icon.width; ++x) {
-      const gfx::Argb c = bitmap.GetPixel(x, y);
-      icon.color.push_back(c & 0x00FFFFFFu);
-      icon.mask.push_back(gfx::AlphaOf(c) < 128 ? 1 : 0);
-    }
+  gfx::Icon icon = gfx::Icon::FromBitmap(bitmap);
+  for (size_t i = 0; i < icon.color.size(); ++i) {
+    icon.mask[i] = gfx::AlphaOf(icon.color[i]) < 128 ? 1 : 0;
+    icon.color[i] &= 0x00FFFFFFu;
   }
   return icon;
 }

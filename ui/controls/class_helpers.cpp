@@ -2,9 +2,33 @@
 
 #include <thread>
 
+#include "base/codepage.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
+
+std::u16string ReplacingText(UiControl& control, std::u16string& field,
+                             std::optional<std::u16string> text,
+                             const std::function<void()>& changed) {
+  return control.OnHostThread([&] {
+    if (text && *text != field) {
+      field = std::move(*text);
+      if (changed) changed();
+      control.Repaint();
+    }
+    return field;
+  });
+}
+
+std::string ReplacingTextGbk(UiControl& control, std::u16string& field,
+                             const std::optional<std::string>& text,
+                             const std::function<void()>& changed) {
+  return control.OnHostThread([&] {
+    std::optional<std::u16string> wide;
+    if (text) wide = ToWide(*text);
+    return FromWide(ReplacingText(control, field, std::move(wide), changed));
+  });
+}
 
 ControlHandle CreateOnHostThread(uintptr_t parent, const std::function<ControlHandle()>& make) {
   ws::Hwnd window = static_cast<ws::Hwnd>(parent);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "ui/controls/ui_control.h"
 
@@ -21,6 +22,17 @@ T RepaintingField(UiControl& control, T& field, const std::optional<T>& value) {
     return field;
   });
 }
+
+// A text given that differs from `field` is stored, `changed` runs (the class measures the
+// text or registers its access key) and the control repaints; the current text is answered.
+// The second takes and answers GBK. Any thread may call them: the work is done on the
+// control's host thread.
+std::u16string ReplacingText(UiControl& control, std::u16string& field,
+                             std::optional<std::u16string> text,
+                             const std::function<void()>& changed);
+std::string ReplacingTextGbk(UiControl& control, std::u16string& field,
+                             const std::optional<std::string>& text,
+                             const std::function<void()>& changed);
 
 // Runs a class's create operation `make` on the thread of the host `parent` (a host window or
 // a control) lives on, waiting for it there; at once when already on it, or when `parent`

@@ -50,6 +50,13 @@ int MnemonicKey(std::u16string_view caption) {
   return 0;
 }
 
+void TextLook::Adopt(const TextOptions& options) {
+  font = ChooseFont(options.font_name, options.font_size, options.font_style);
+  color = options.text_color.value_or(kDefaultTextColor);
+  text_effect = options.text_effect;
+  glow = options.glow_color;
+}
+
 std::string TextLook::FontName() const {
   return font ? FromWide(font->FamilyName()) : DefaultFamily();
 }
@@ -89,6 +96,12 @@ void TextLook::Measure(gfx::Graphics* g, std::u16string_view text, const RectF& 
   const RectF box = g->MeasureString(text, *font, layout, *format);
   width = static_cast<int>(std::lround(box.width));
   height = static_cast<int>(std::lround(box.height));
+}
+
+void TextLook::MeasureLine(gfx::Graphics* g, std::u16string_view text, const RectF& rect,
+                           float inset, int& width, int& height) const {
+  Measure(g, text, {rect.left + inset, rect.top, rect.width - 2 * inset, FontHeight()}, width,
+          height);
 }
 
 }  // namespace lw

@@ -34,6 +34,18 @@ std::unique_ptr<gfx::StringFormat> MakeStringFormat(int flags, gfx::StringAlignm
 // first single "&", or 0 when it has none. An "&&" is drawn as one "&" and marks nothing.
 int MnemonicKey(std::u16string_view caption);
 
+// What creating a label, a button or a panel takes for its text beyond the text itself; anything
+// left out has its default. Each class's options add their own.
+struct TextOptions {
+  std::optional<gfx::Argb> text_color = std::nullopt;  // black at alpha 210
+  // The shared default font unless one of these is given (ChooseFont).
+  std::optional<std::string> font_name = std::nullopt;  // GBK
+  std::optional<float> font_size = std::nullopt;
+  std::optional<int> font_style = std::nullopt;
+  int text_effect = 0;
+  gfx::Argb glow_color = 0;
+};
+
 struct TextLook {
   std::shared_ptr<gfx::Font> font;
   std::unique_ptr<gfx::StringFormat> format;
@@ -47,6 +59,8 @@ struct TextLook {
   std::string FontName() const;
   float FontSize() const;
   int FontStyle() const;
+  // Takes the font (ChooseFont), colour, effect and effect colour the options give.
+  void Adopt(const TextOptions& options);
   // Makes a font with the parts given and the current others in place of the current one.
   void ChangeFont(const std::optional<std::string>& family, std::optional<float> size,
                   std::optional<int> style);
@@ -64,6 +78,10 @@ struct TextLook {
   // `width` and `height`; nothing without a graphics, a font or a format.
   void Measure(gfx::Graphics* g, std::u16string_view text, const RectF& layout, int& width,
                int& height) const;
+  // The same for one line laid out across `rect` (window pixels) `inset` pixels in from each
+  // side: in (left + inset, top, width − 2 × inset, font height).
+  void MeasureLine(gfx::Graphics* g, std::u16string_view text, const RectF& rect, float inset,
+                   int& width, int& height) const;
 };
 
 }  // namespace lw

@@ -44,10 +44,7 @@ ControlHandle UiButton::CreateButton(uintptr_t parent, int left, int top, int wi
   return CreateOnHostThread(parent, [&]() -> ControlHandle {
     if (Handle()) return Handle();
     text_ = ToWide(caption);
-    look_.color = o.text_color.value_or(kDefaultTextColor);
-    look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
-    look_.text_effect = o.text_effect;
-    look_.glow = o.glow_color;
+    look_.Adopt(o.text);
     look_.auto_contrast = 0;
     look_.format = MakeStringFormat(gfx::kNoWrap, gfx::StringAlignment::kNear,
                                     gfx::StringTrimming::kNone, gfx::HotkeyPrefix::kShow);
@@ -113,21 +110,11 @@ std::optional<ws::LResult> UiButton::HandleEvent(uint32_t code, ws::WParam w, ws
 }
 
 std::string UiButton::SetText(std::optional<std::string> caption) {
-  return OnHostThread([&] {
-    if (caption) SetTextWide(ToWide(*caption));
-    return FromWide(text_);
-  });
+  return ReplacingTextGbk(*this, text_, caption, [&] { RegisterMnemonic(); });
 }
 
 std::u16string UiButton::SetTextWide(std::optional<std::u16string> caption) {
-  return OnHostThread([&] {
-    if (caption && *caption != text_) {
-      text_ = std::move(*caption);
-      RegisterMnemonic();
-      Repaint();
-    }
-    return text_;
-  });
+  return ReplacingText(*this, text_, std::move(caption), [&] { RegisterMnemonic(); });
 }
 
 int UiButton::Rounded(std::optional<int> value) {

@@ -20,16 +20,9 @@
 
 namespace lw {
 
-// What UiButton::CreateButton takes beyond its place and text; anything left out has its
-// default.
+// What UiButton::CreateButton takes beyond its place and text; anything left out has its default.
 struct ButtonOptions {
-  std::optional<gfx::Argb> text_color = std::nullopt;  // black at alpha 210
-  // The shared default font unless one of these is given (text_look.h, ChooseFont).
-  std::optional<std::string> font_name = std::nullopt;  // GBK
-  std::optional<float> font_size = std::nullopt;
-  std::optional<int> font_style = std::nullopt;
-  int text_effect = 0;
-  gfx::Argb glow_color = 0;
+  TextOptions text = {};  // the font, colour and effect of the text
   // Rounded corners; left out: the host's corner style on a host window, 0 in a control.
   std::optional<int> rounded = std::nullopt;
   std::optional<int> visible = std::nullopt;

@@ -19,20 +19,17 @@ ControlHandle UiLabel::CreateLabel(uintptr_t parent, int left, int top, int widt
                                    const std::string& text, const Options& o) {
   return CreateOnHostThread(parent, [&]() -> ControlHandle {
     if (Handle()) return Handle();
-    look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
+    look_.Adopt(o.text);
     look_.format =
         MakeStringFormat(gfx::kNoWrap, o.alignment, o.trimming, gfx::HotkeyPrefix::kNone);
     if (o.word_wrap) look_.format->flags = kWrapFlags;
     vertical_alignment_ = 1;
     text_ = ToWide(text);
-    look_.color = o.text_color.value_or(kDefaultTextColor);
     gradient_mode_ = o.gradient_mode;
     gradient_color1_ = o.gradient_color1;
     gradient_color2_ = o.gradient_color2;
     word_wrap_ = o.word_wrap;
     look_.auto_contrast = o.auto_contrast;
-    look_.text_effect = o.text_effect;
-    look_.glow = o.glow_color;
     frame_style_ = o.frame_style;
     animate_text_change_ = false;
     text_transition_interval_ = kDefaultTextInterval;
@@ -84,9 +81,11 @@ std::optional<ws::LResult> UiLabel::HandleEvent(uint32_t code, ws::WParam w, ws:
 
 void UiLabel::MeasureText() {
   OnHostThread([&] {
-    const RectF& r = CurrentRect();
-    const RectF layout = word_wrap_ ? RectF{} : RectF{r.left, r.top, r.width, look_.FontHeight()};
-    look_.Measure(Graphics(), text_, layout, measured_width_, measured_height_);
+    if (word_wrap_) {
+      look_.Measure(Graphics(), text_, RectF{}, measured_width_, measured_height_);
+    } else {
+      look_.MeasureLine(Graphics(), text_, CurrentRect(), 0, measured_width_, measured_height_);
+    }
   });
 }
 

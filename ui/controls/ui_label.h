@@ -15,23 +15,16 @@
 
 namespace lw {
 
-// What UiLabel::CreateLabel takes beyond its place and text; anything left out has its
-// default.
+// What UiLabel::CreateLabel takes beyond its place and text; anything left out has its default.
 struct LabelOptions {
-  std::optional<gfx::Argb> text_color = std::nullopt;  // black at alpha 210
+  TextOptions text = {};          // the font, colour and effect of the text
   int gradient_mode = 0;          // the background gradient's direction; -1: none
   gfx::Argb gradient_color1 = 0;  // 0: fully transparent
   gfx::Argb gradient_color2 = 0;
   int word_wrap = 0;
   int auto_contrast = 0;
-  // The shared default font unless one of these is given (text_look.h, ChooseFont).
-  std::optional<std::string> font_name = std::nullopt;  // GBK
-  std::optional<float> font_size = std::nullopt;
-  std::optional<int> font_style = std::nullopt;
   gfx::StringAlignment alignment = gfx::StringAlignment::kNear;
   gfx::StringTrimming trimming = gfx::StringTrimming::kNone;
-  int text_effect = 0;
-  gfx::Argb glow_color = 0;
   uint32_t frame_style = 0;  // as DrawFrame takes it
   std::optional<int> visible = std::nullopt;
 };

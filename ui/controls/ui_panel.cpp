@@ -15,13 +15,10 @@ ControlHandle UiPanel::CreatePanel(uintptr_t parent, int left, int top, int widt
     if (Handle()) return Handle();
     caption_ = ToWide(caption);
     caption_alignment_ = o.caption_alignment;
-    look_.font = ChooseFont(o.font_name, o.font_size, o.font_style);
-    look_.color = o.text_color.value_or(kDefaultTextColor);
+    look_.Adopt(o.text);
     look_.format =
         MakeStringFormat(gfx::kNoWrap, gfx::StringAlignment::kNear,
                          gfx::StringTrimming::kEllipsisCharacter, gfx::HotkeyPrefix::kNone);
-    look_.text_effect = o.text_effect;
-    look_.glow = o.glow_color;
     background_color_ = o.background_color;
     border_color_ = o.border_color.value_or(Argb(0x000000, 80));
     UiHost* host = UiHost::FromWindow(static_cast<ws::Hwnd>(parent));
@@ -53,28 +50,16 @@ std::optional<ws::LResult> UiPanel::HandleEvent(uint32_t code, ws::WParam, ws::L
 
 void UiPanel::MeasureCaption() {
   OnHostThread([&] {
-    const RectF& r = CurrentRect();
-    look_.Measure(Graphics(), caption_, {r.left + 8, r.top, r.width - 16, look_.FontHeight()},
-                  caption_width_, caption_height_);
+    look_.MeasureLine(Graphics(), caption_, CurrentRect(), 8, caption_width_, caption_height_);
   });
 }
 
 std::string UiPanel::SetCaption(std::optional<std::string> caption) {
-  return OnHostThread([&] {
-    if (caption) SetCaptionWide(ToWide(*caption));
-    return FromWide(caption_);
-  });
+  return ReplacingTextGbk(*this, caption_, caption, [&] { MeasureCaption(); });
 }
 
 std::u16string UiPanel::SetCaptionWide(std::optional<std::u16string> caption) {
-  return OnHostThread([&] {
-    if (caption && *caption != caption_) {
-      caption_ = std::move(*caption);
-      MeasureCaption();
-      Repaint();
-    }
-    return caption_;
-  });
+  return ReplacingText(*this, caption_, std::move(caption), [&] { MeasureCaption(); });
 }
 
 gfx::Argb UiPanel::TextColor(std::optional<gfx::Argb> color) {

@@ -15,16 +15,9 @@
 
 namespace lw {
 
-// What UiPanel::CreatePanel takes beyond its place and text; anything left out has its
-// default.
+// What UiPanel::CreatePanel takes beyond its place and caption; anything left out has its default.
 struct PanelOptions {
-  std::optional<gfx::Argb> text_color = std::nullopt;  // black at alpha 210
-  // The shared default font unless one of these is given (text_look.h, ChooseFont).
-  std::optional<std::string> font_name = std::nullopt;  // GBK
-  std::optional<float> font_size = std::nullopt;
-  std::optional<int> font_style = std::nullopt;
-  int text_effect = 0;
-  gfx::Argb glow_color = 0;
+  TextOptions text = {};           // the font, colour and effect of the text
   int caption_alignment = 0;       // 0 left, 1 centred, other right
   gfx::Argb background_color = 0;  // 0: no fill
   // A colour, or for a square border one of DrawFrame's styles 1-4; left out: black at

@@ -63,11 +63,11 @@ std::unique_ptr<UiControl> UiHost::MakeIconPicture(const RectF& rect, const gfx:
 std::unique_ptr<UiControl> UiHost::MakeTitleLabel(const RectF& rect, const std::string& text) {
   auto label = std::make_unique<Control<UiLabel>>();
   UiLabel::Options o;
-  o.text_color = Argb(0xFFFFFF, 250);
+  o.text.text_color = Argb(0xFFFFFF, 250);
   o.word_wrap = 0;
   o.auto_contrast = 1;
   o.trimming = gfx::StringTrimming::kEllipsisCharacter;
-  o.text_effect = effect::kGlow;
+  o.text.text_effect = effect::kGlow;
   const ControlHandle made =
       label->CreateLabel(window_, static_cast<int>(rect.left), static_cast<int>(rect.top),
                          static_cast<int>(rect.width), static_cast<int>(rect.height), text, o);

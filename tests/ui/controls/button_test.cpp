@@ -119,8 +119,8 @@ TEST_F(ButtonTest, AnAmpersandBeforeSRegistersAccessKey83) {
 TEST_F(ButtonTest, TheLetterAfterTheAmpersandIsUnderlinedAndTheAmpersandNotDrawn) {
   AttachThemed(0xF0F0F0);
   Control<UiButton> marked, plain;
-  marked.CreateButton(window_, 20, 40, 100, 30, "&S", {.font_size = 20.0f});
-  plain.CreateButton(window_, 20, 80, 100, 30, "S", {.font_size = 20.0f});
+  marked.CreateButton(window_, 20, 40, 100, 30, "&S", {.text = {.font_size = 20.0f}});
+  plain.CreateButton(window_, 20, 80, 100, 30, "S", {.text = {.font_size = 20.0f}});
   const gfx::Bitmap& a = marked.Image();
   const gfx::Bitmap& b = plain.Image();
   std::optional<RectI> letter = InkBox(b, DarkInk, RectI{3, 3, 97, 26});

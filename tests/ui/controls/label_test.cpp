@@ -60,7 +60,7 @@ TEST_F(HostTest, ALabelWithoutFontArgumentsSharesTheDefaultFont) {
   AttachPlain();
   Control<UiLabel> shared, own;
   shared.CreateLabel(window_, 10, 40, 100, 20, "a");
-  own.CreateLabel(window_, 10, 70, 100, 20, "b", {.font_size = 20.0f});
+  own.CreateLabel(window_, 10, 70, 100, 20, "b", {.text = {.font_size = 20.0f}});
   EXPECT_EQ(shared.Font(), DefaultFont());
   shared.DeleteFont();
   EXPECT_EQ(shared.Font(), DefaultFont());
@@ -102,7 +102,7 @@ TEST_F(HostTest, SettingTheSameTextDoesNothingUnlessATransitionIsAsked) {
 TEST_F(HostTest, AfterItsTransitionFinishesAPlainTextChangeShowsAtOnce) {
   AttachPlain(255);
   Control<NotingLabel> label;
-  label.CreateLabel(window_, 20, 40, 150, 24, "first", {.text_color = 0xFF000000});
+  label.CreateLabel(window_, 20, 40, 150, 24, "first", {.text = {.text_color = 0xFF000000}});
   Pump();
   label.SetText("second", 3, 4, 30);  // slides in from the left over 4 frames of 30 ms
   EXPECT_EQ(label.TransitionStyle(), 3);
@@ -221,7 +221,7 @@ TEST_F(HostTest, AGlowOnDarkTextIsTheSameAsAWhiteGlowOfAlpha85) {
   auto make = [&](int effect, gfx::Argb glow, int top) {
     auto label = std::make_unique<Control<UiLabel>>();
     label->CreateLabel(window_, 20, top, 120, 28, Utf8ToGbk("霁桐软件"),
-                       {.font_size = 16.0f, .text_effect = effect, .glow_color = glow});
+                       {.text = {.font_size = 16.0f, .text_effect = effect, .glow_color = glow}});
     return label;
   };
   auto derived = make(effect::kGlow, 0, 30);

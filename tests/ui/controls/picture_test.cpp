@@ -1,5 +1,6 @@
 // The picture: sizing modes, icons, animated GIF frames on the virtual clock, a new image with
 // a transition, a disabled picture, and its operations from another thread.
+#include "tests/support/pixel_compare.h"
 #include "tests/ui/host_fixture.h"
 #include "tools/asset_generator/gif_writer.h"
 #include "ui/controls/ui_picture.h"
@@ -31,13 +32,6 @@ std::vector<uint8_t> NineCells() {
     for (int x = 0; x < 6; ++x)
       pixels.push_back(Cell(x / 2, y / 2));
   return gif::Encode(6, 6, {{pixels, 0}});
-}
-
-// Whether two colours are within a few steps of each other in every channel.
-bool Near(gfx::Argb a, gfx::Argb b) {
-  for (int shift : {0, 8, 16, 24})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
-  return true;
 }
 
 class PictureTest : public HostTest {
@@ -217,8 +211,8 @@ TEST_F(PictureTest, TheSizingModesPlaceTheImage) {
       if (p.color == 0) {
         EXPECT_EQ(gfx::AlphaOf(got), 0) << c.what << " at " << p.x << "," << p.y;
       } else {
-        EXPECT_TRUE(Near(got, p.color)) << c.what << " at " << p.x << "," << p.y << ": " << std::hex
-                                        << got << " for " << p.color;
+        EXPECT_TRUE(ChannelsNear(got, p.color, 8)) << c.what << " at " << p.x << "," << p.y << ": "
+                                                   << std::hex << got << " for " << p.color;
       }
     }
     picture.Destroy();
@@ -231,7 +225,7 @@ TEST_F(PictureTest, BackgroundFrameAndFocusFrameAreDrawnAroundTheImage) {
                         {}, 3);
   EXPECT_EQ(picture.Image().GetPixel(10, 10), 0xFF00FF00u);  // the background
   EXPECT_EQ(picture.Image().GetPixel(19, 13), 0xFF646464u);  // the flat frame
-  EXPECT_TRUE(Near(picture.Image().GetPixel(2, 2), Cell(1, 1)));
+  EXPECT_TRUE(ChannelsNear(picture.Image().GetPixel(2, 2), Cell(1, 1), 8));
   EXPECT_EQ(picture.BackgroundColor(0xFF0000FF), 0xFF0000FFu);
   EXPECT_EQ(picture.Image().GetPixel(10, 10), 0xFF0000FFu);
   // The picture with the host's focus frame has a dashed one round it.

@@ -4,18 +4,14 @@
 
 #include <cstdlib>
 
+#include "tests/support/pixel_compare.h"
+
 namespace lw::gfx {
 namespace {
 
-bool Near(Argb a, Argb b, int tolerance = 2) {
-  for (int shift : {24, 16, 8, 0}) {
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  }
-  return true;
-}
-
-#define EXPECT_PIXEL(bitmap, x, y, color)                                                 \
-  EXPECT_PRED2([](Argb a, Argb b) { return Near(a, b); }, (bitmap).GetPixel(x, y), color) \
+#define EXPECT_PIXEL(bitmap, x, y, color)                                  \
+  EXPECT_PRED2([](Argb a, Argb b) { return test::ChannelsNear(a, b, 2); }, \
+               (bitmap).GetPixel(x, y), color)                             \
       << "at " << (x) << ", " << (y) << std::hex << " got 0x" << (bitmap).GetPixel(x, y)
 
 TEST(Bitmap, PixelsReadBackWithStraightAlpha) {
