@@ -82,9 +82,9 @@ bool MainWindow::ComposeMainWindow() {
 void MainWindow::CreateControls() {
   const uintptr_t parent = window_;
   LabelOptions heading;
-  heading.font_name = Font();
+  heading.text.font_name = Font();
   heading.alignment = gfx::StringAlignment::kNear;
-  heading.text_effect = effect::kGlow;
+  heading.text.text_effect = effect::kGlow;
   heading_.CreateLabel(parent, 30, 8, 270, 20, title_, heading);
 
   app_icon_.CreatePicture(parent, 12, 9, 20, 20, assets::ProgramIcon20(), 0, 0, 0);
@@ -112,7 +112,7 @@ void MainWindow::CreateControls() {
                                                       ws::WParam, ws::LParam) { ClearKeywords(); });
 
   ButtonOptions button;
-  button.font_name = Font();
+  button.text.font_name = Font();
   start_.CreateButton(parent, 272, 168, 130, 58, Gbk("开始采集"), button);
   start_.BindEvent(ev::kClick, [this](ControlHandle, ControlHandle, uint32_t, ws::WParam,
                                       ws::LParam) { StartHarvest(); });
@@ -130,7 +130,7 @@ void MainWindow::CreateControls() {
   status_strip_.AddColumn(1, "", 167, 1);
 
   LabelOptions status;
-  status.font_name = Font();
+  status.text.font_name = Font();
   status_.CreateLabel(parent, 16, 293, 385, 20, Gbk("运行状态："), status);
 }
 

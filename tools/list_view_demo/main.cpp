@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
                        {.header_hidden = 1, .grid = 0, .font_name = yahei});
   strip.AddColumn(1, "", 167, 1);
   status.CreateLabel(window, 16, 293, 385, 20, Utf8ToGbk("运行状态：") + std::to_string(rows),
-                     {.font_name = yahei});
+                     {.text = {.font_name = yahei}});
 
   // The harvest's way, from a worker: append, number, word, make it visible.
   std::thread worker([&] {
