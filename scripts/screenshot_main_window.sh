@@ -13,46 +13,12 @@ cd "$(dirname "$0")/.."
 
 out=${1:-docs/main-window.png}
 program=${2:-build/release}/bin/harvester
-for tool in Xvfb xcompmgr import xwininfo python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh test" >&2; exit 1; }
-done
-[ -x "$program" ] || { echo "missing $program: build it first" >&2; exit 1; }
-
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-export DISPLAY=:$display
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-wait_for() {
-  for _ in $(seq 100); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "timed out waiting for: $*" >&2
-  return 1
-}
-
-Xvfb "$DISPLAY" -screen 0 514x426x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for xwininfo -root
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=($!)
-wait_for sh -c 'xwininfo -root -tree | grep -q "\"xcompmgr\""'
+source scripts/xvfb_compositor.sh 514x426 "$program" python3
 
 XDG_CONFIG_HOME=$work/config "$program" --demo --output "$work/words.txt" \
   >"$work/program.out" 2>"$work/program.err" &
-pids+=($!)
-wait_for sh -c 'xwininfo -root -tree | grep -q "霁桐软件"'
+keep
+wait_for 10 sh -c 'xwininfo -root -tree | grep -q "霁桐软件"'
 sleep 0.5  # the show effect
 
 # The person: a click in the keyword box, two seeds, a click on the start button. The window
