@@ -18,6 +18,8 @@
 
 #include "tests/support/pixel_compare.h"
 #include "tests/support/test_support.h"
+#include "tests/ui/controls/menu_rows.h"
+#include "tests/ui/timer_script.h"
 #include "tests/ui/core/x11_fixture.h"
 #include "tools/control_gallery/control_gallery.h"
 #include "ui/core/start_toolkit.h"
@@ -42,6 +44,7 @@ class ControlGalleryTest : public ws::X11Fixture {
     StartToolkit();
     GalleryHooks hooks;
     hooks.clicked = [this](std::string_view name) { clicks_.emplace_back(name); };
+    hooks.chosen = [this](std::string_view entry) { chosen_.emplace_back(entry); };
     hooks.scrolled = [this](std::string_view name, int position) {
       scrolls_.emplace_back(std::string(name), position);
     };
@@ -110,6 +113,7 @@ class ControlGalleryTest : public ws::X11Fixture {
 
   std::unique_ptr<ControlGallery> gallery_;
   std::vector<std::string> clicks_;
+  std::vector<std::string> chosen_;
   std::vector<std::pair<std::string, int>> scrolls_;
 };
 
@@ -153,6 +157,43 @@ TEST_F(ControlGalleryTest, ARealClickRaisesTheButtonsClickOnce) {
     EXPECT_EQ(ClicksOn(c.button), c.expected);
     EXPECT_EQ(int(clicks_.size()), c.expected);
   }
+}
+
+TEST_F(ControlGalleryTest, TheMenuButtonOpensThePopupMenuUnderItAndAnEntryRunsOnce) {
+  const RectF button = OnScreen("menu");
+  ws::Hwnd menu = 0;
+  RectI at{};
+  int rows = 0;
+  test::TimerScript script(gallery_->Window(), 10, 45000);
+  script
+      .Until("the menu holding the keyboard",
+             [&] {
+               menu = ws::GetForegroundWindow();
+               return menu && menu != gallery_->Window() && KeyboardGrabbed();
+             })
+      .Do([&] {
+        at = ws::GetWindowRect(menu);
+        rows = test::MenuRowCount(menu);
+        const ws::PointI qq = test::MenuRowCentre(menu, 1);
+        FakeClick(qq.x, qq.y);
+      });
+  script.OnTimeout([&] {
+    if (ws::IsWindow(menu)) ws::DestroyWindow(menu);
+  });
+  script.Start();
+  FakeClick(int(button.left + button.width / 2), int(button.top + button.height / 2));
+  EXPECT_TRUE(PumpUntil([&] { return !chosen_.empty(); }, 45000));
+  script.Stop();
+  Pump(300);
+  EXPECT_EQ(ClicksOn("menu"), 1);
+  // Under the button: its left edge, 2 pixels below it; six entries, the separator counted.
+  EXPECT_EQ(at.left, int(button.left));
+  EXPECT_EQ(at.top, int(button.top + button.height) + 2);
+  EXPECT_EQ(rows, 6);
+  EXPECT_EQ(chosen_, std::vector<std::string>{"qq"});
+  EXPECT_FALSE(ws::IsWindow(menu));
+  EXPECT_FALSE(KeyboardGrabbed());
+  EXPECT_FALSE(PointerGrabbed());
 }
 
 TEST_F(ControlGalleryTest, ARealDragOfTheThumbMovesThePosition) {

@@ -245,8 +245,18 @@ void GalleryBuilder::Buttons() {
   glow.text = BoldText(kDeepBlue, 14, effect::kGlow, 0xC0FFFFFF);
   AddButton("glow", panel, {118, 158, 156, 32}, "发光文字", glow);
   Note(panel, {118, 196, 156, 18}, "按 Alt+S 即点“开始采集”");
-  // Kept free for a button that opens a popup menu: the menu work adds it in this place.
-  [[maybe_unused]] constexpr RectF kMenuButtonPlace{282, 158, 130, 32};
+  // A button that opens the popup menu under itself.
+  std::shared_ptr<GalleryHooks> hooks = hooks_;
+  g_.menus_ = MakeGalleryMenus([hooks](std::string_view entry) {
+    if (hooks->chosen) hooks->chosen(entry);
+  });
+  UiButton& menu = AddButton("menu", panel, {282, 158, 130, 32}, "弹出菜单(&P)", {});
+  ControlGallery* gallery = &g_;
+  menu.BindEvent(ev::kClick,
+                 [hooks, gallery](ControlHandle, ControlHandle, uint32_t, ws::WParam, ws::LParam) {
+                   if (hooks->clicked) hooks->clicked("menu");
+                   gallery->OpenMenu();
+                 });
 }
 
 void GalleryBuilder::Labels() {
@@ -459,6 +469,15 @@ UiPicture* ControlGallery::Picture(std::string_view name) const {
 }
 UiPanel* ControlGallery::Panel(std::string_view name) const {
   return Named<UiPanel>(names_, name);
+}
+
+void ControlGallery::OpenMenu(bool open_submenu) {
+  UiControl* button = Find("menu");
+  if (!button || !menus_) return;
+  const RectI w = ws::GetWindowRect(window_);
+  const RectF r = button->Rect();
+  OpenGalleryMenu(*menus_, window_, w.left + int(r.left), w.top + int(r.top + r.height) + 2,
+                  open_submenu);
 }
 
 std::vector<std::string> ControlGallery::Names() const {

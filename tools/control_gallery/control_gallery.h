@@ -3,7 +3,8 @@
 // each text effect, automatic contrast over a dark and a light background and each alignment;
 // scroll bars idle and full, horizontal and vertical; an animated GIF, a still picture, icons
 // and a nine-grid; panels with their caption left, centred and right and raised or sunk
-// frames; and the host's own icon, title and caption buttons. The captions are Chinese.
+// frames; a button that opens a popup menu; and the host's own icon, title and caption buttons. The
+// captions are Chinese.
 //
 // The program tools/control_gallery/main.cpp shows it on the X server; the tests build it in
 // their own process. It is built and used on one thread, the one that owns the window.
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/control_gallery/gallery_menu.h"
 #include "ui/controls/ui_button.h"
 #include "ui/controls/ui_control.h"
 #include "ui/controls/ui_label.h"
@@ -33,6 +35,9 @@ struct GalleryHooks {
   std::function<void(std::string_view button)> clicked;
   // A scroll bar's position changed (its notification routine).
   std::function<void(std::string_view bar, int position)> scrolled;
+  // An entry of the popup menu was chosen (its routine ran): "home", "qq", "paging",
+  // "settings" or "about".
+  std::function<void(std::string_view entry)> chosen;
   // The window was asked to close (its close button); the gallery has not closed it yet.
   std::function<void()> closing;
 };
@@ -59,6 +64,9 @@ class ControlGallery {
   UiPanel* Panel(std::string_view name) const;
   // Every name the gallery has, in the order the controls were made.
   std::vector<std::string> Names() const;
+  // Opens the popup menu under the "menu" button, as its click does; with `open_submenu`,
+  // the submenu opens too. Returns when the menus have closed.
+  void OpenMenu(bool open_submenu = false);
 
  private:
   friend class GalleryBuilder;
@@ -69,6 +77,7 @@ class ControlGallery {
   // Parents before their children, so that destroying them in reverse order is tidy.
   std::vector<std::unique_ptr<UiControl>> controls_;
   std::vector<std::pair<std::string, UiControl*>> names_;
+  std::unique_ptr<GalleryMenus> menus_;
 };
 
 // Creates the gallery window at (left, top) of the screen on the current window system (the

@@ -3,16 +3,18 @@
 // on a button and every position a scroll bar reports, and "closing" when its close button is
 // used, after which it ends (exit status 0).
 //
-//   control_gallery [--at X,Y] [--seconds N]
+//   control_gallery [--at X,Y] [--seconds N] [--menu]
 //
 //   control NAME LEFT TOP WIDTH HEIGHT   (window pixels; the window's own place after "window")
 //   window LEFT TOP WIDTH HEIGHT
 //   shown
 //   click NAME
 //   scroll NAME POSITION
+//   menu ENTRY                           (an entry of the popup menu was chosen)
 //   closing
 //
-// --seconds N closes the window after N seconds.
+// --seconds N closes the window after N seconds. --menu opens the popup menu and its submenu
+// a moment after the window is shown, as for a screenshot.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,16 +37,19 @@ void Say(const std::string& line) {
 
 int main(int argc, char** argv) {
   int seconds = 0, left = 40, top = 40;
+  bool open_menu = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
       seconds = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--menu")) {
+      open_menu = true;
     } else if (!std::strcmp(argv[i], "--at") && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%d,%d", &left, &top) != 2) {
         std::fprintf(stderr, "control_gallery: --at takes X,Y\n");
         return 2;
       }
     } else {
-      std::fprintf(stderr, "usage: control_gallery [--at X,Y] [--seconds N]\n");
+      std::fprintf(stderr, "usage: control_gallery [--at X,Y] [--seconds N] [--menu]\n");
       return 2;
     }
   }
@@ -59,6 +64,7 @@ int main(int argc, char** argv) {
   hooks.scrolled = [](std::string_view name, int position) {
     Say("scroll " + std::string(name) + " " + std::to_string(position));
   };
+  hooks.chosen = [](std::string_view entry) { Say("menu " + std::string(entry)); };
   hooks.closing = [] {
     Say("closing");
     ws::PostQuitMessage(0);
@@ -82,6 +88,13 @@ int main(int argc, char** argv) {
                  [](ws::Hwnd h, ws::Message, uintptr_t, uint32_t) {
                    ws::PostMessage(h, ws::WM_CLOSE, 0, 0);
                  });
+  }
+  if (open_menu) {
+    static gallery::ControlGallery* shown = g.get();
+    ws::SetTimer(g->Window(), 2, 1500, [](ws::Hwnd h, ws::Message, uintptr_t, uint32_t) {
+      ws::KillTimer(h, 2);
+      shown->OpenMenu(true);
+    });
   }
   ws::Msg msg;
   while (ws::GetMessage(msg)) {

@@ -9,6 +9,7 @@
 
 #include "base/codepage.h"
 #include "tests/ui/controls/controls_fixture.h"
+#include "tests/ui/controls/menu_rows.h"
 #include "tests/ui/timer_script.h"
 #include "ui/controls/ui_menu_item.h"
 #include "ui/controls/ui_popup_menu.h"
@@ -64,29 +65,12 @@ class MenuTest : public HostTest {
   ws::Hwnd Window(size_t i) const { return i < opened.size() ? opened[i].window : 0; }
 
   // The item control of row `row` (from 0, as shown) of a menu window.
-  static UiMenuItem* ItemAt(ws::Hwnd menu, int row) {
-    UiHost* host = UiHost::FromWindow(menu);
-    ControlHandle h = host ? host->FirstControl() : 0;
-    for (int i = 0; h && i < row; ++i)
-      h = UiControl::FromHandle(h)->NextSibling();
-    return dynamic_cast<UiMenuItem*>(UiControl::FromHandle(h));
-  }
-  static int ItemCount(ws::Hwnd menu) {
-    UiHost* host = UiHost::FromWindow(menu);
-    int n = 0;
-    for (ControlHandle h = host ? host->FirstControl() : 0; h;
-         h = UiControl::FromHandle(h)->NextSibling())
-      ++n;
-    return n;
-  }
+  static UiMenuItem* ItemAt(ws::Hwnd menu, int row) { return MenuRow(menu, row); }
+  static int ItemCount(ws::Hwnd menu) { return MenuRowCount(menu); }
   // The centre of that item on the screen.
   static ws::PointI ItemPoint(ws::Hwnd menu, int row) {
-    UiMenuItem* item = ItemAt(menu, row);
-    EXPECT_NE(item, nullptr) << "no row " << row;
-    if (!item) return {};
-    const RectI at = ws::GetWindowRect(menu);
-    const RectF r = item->CurrentRect();
-    return {at.left + int(r.left + r.width / 2), at.top + int(r.top + r.height / 2)};
+    EXPECT_NE(MenuRow(menu, row), nullptr) << "no row " << row;
+    return MenuRowCentre(menu, row);
   }
   static void MoveTo(ws::Hwnd menu, int row) {
     ws::PointI p = ItemPoint(menu, row);

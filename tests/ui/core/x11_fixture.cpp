@@ -9,6 +9,7 @@
 #include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "base/codepage.h"
 #include "ui/core/window/x11_backend.h"
@@ -19,6 +20,45 @@
 // clang-format on
 
 namespace lw::ws {
+
+int EchoProgram::Presses() const {
+  const std::string out = process ? process->Stdout() : std::string();
+  int n = 0;
+  for (size_t at = 0; (at = out.find("WM_LBUTTONDOWN", at)) != std::string::npos; ++at)
+    ++n;
+  return n;
+}
+
+bool X11Fixture::StartEcho(EchoProgram& echo, bool managed) {
+  const std::string program =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "x11_echo").string();
+  echo.process =
+      std::make_unique<test::ChildProcess>(std::vector<std::string>{program, "--seconds", "60"});
+  if (!echo.process->started()) {
+    ADD_FAILURE() << "cannot start " << program;
+    return false;
+  }
+  PumpUntil([&] { return (echo.window = FindXWindow("霁桐软件 · 消息回显")) != 0; }, 10000);
+  if (!echo.window) {
+    ADD_FAILURE() << "no echo window: " << echo.process->Stderr();
+    return false;
+  }
+  XWindowAttributes a;
+  if (!PumpUntil([&] {
+        return XGetWindowAttributes(probe_, echo.window, &a) && a.map_state == IsViewable;
+      })) {
+    ADD_FAILURE() << "the echo window is not shown";
+    return false;
+  }
+  if (managed && !WaitForWmState(echo.window)) {
+    ADD_FAILURE() << "the window manager did not take the echo window in";
+    return false;
+  }
+  Window child;
+  XTranslateCoordinates(probe_, echo.window, DefaultRootWindow(probe_), a.width / 2, 60, &echo.x,
+                        &echo.y, &child);
+  return true;
+}
 
 void X11Fixture::SetUp() {
   StartServer();

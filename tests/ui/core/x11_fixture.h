@@ -32,6 +32,16 @@ struct Seen {
   std::string ime;
 };
 
+// Another program: the echo tool (tools/x11_echo, beside the test program), which prints every
+// message its window gets.
+struct EchoProgram {
+  std::unique_ptr<test::ChildProcess> process;
+  Window window = 0;
+  int x = 0, y = 0;  // a point of its window on the screen: 60 pixels down, in the middle
+  // The presses it has reported so far.
+  int Presses() const;
+};
+
 class X11Fixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -61,6 +71,10 @@ class X11Fixture : public ::testing::Test {
   void TypeKey(unsigned long keysym);
   void FakeClick(int x, int y, int button = 1);
   uint32_t ScreenPixel(int x, int y);
+
+  // Starts the echo tool and waits until its window is on the screen (and taken in by the
+  // window manager, with `managed`); false, with a failure added, when it does not come.
+  bool StartEcho(EchoProgram& echo, bool managed);
 
   // Another program's view.
   // xclip reading the clipboard (as `target`) while the program serves its messages, as it

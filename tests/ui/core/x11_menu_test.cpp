@@ -5,7 +5,6 @@
 // clang-format off
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -243,42 +242,17 @@ TEST_P(X11MenuTest, APressOnTheDesktopClosesTheWholeChain) {
   EXPECT_TRUE(NothingGrabbed());
 }
 
-// Where the echo program is: beside this test.
-std::string EchoProgram() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "x11_echo").string();
-}
-
 TEST_P(X11MenuTest, APressOnAnotherProgramClosesTheMenusAndThatProgramGetsItsClicksAfter) {
-  test::ChildProcess echo({EchoProgram(), "--seconds", "60"});
-  ASSERT_TRUE(echo.started());
-  const std::string echo_title = "霁桐软件 · 消息回显";
-  Window echo_window = 0;
-  PumpUntil([&] { return (echo_window = FindXWindow(echo_title)) != 0; }, 10000);
-  ASSERT_NE(echo_window, 0u) << echo.Stderr();
-  XWindowAttributes a;
-  ASSERT_TRUE(PumpUntil(
-      [&] { return XGetWindowAttributes(probe_, echo_window, &a) && a.map_state == IsViewable; }));
-  if (WithWindowManager()) {
-    ASSERT_TRUE(WaitForWmState(echo_window));
-  }
-  int ex = 0, ey = 0;
-  Window child;
-  XTranslateCoordinates(probe_, echo_window, DefaultRootWindow(probe_), a.width / 2, 60, &ex, &ey,
-                        &child);
+  EchoProgram echo;
+  ASSERT_TRUE(StartEcho(echo, WithWindowManager()));
+  const int ex = echo.x, ey = echo.y;
   // Ours lies clear of the echo window.
   MoveWindow(owner_, {500, 300, 900, 600});
   Hwnd menu = OpenMenu(owner_, {520, 320, 680, 440}, "菜单");
   Hwnd sub = OpenMenu(menu, {670, 340, 820, 460}, "子菜单");
-  auto presses = [&] {
-    std::string out = echo.Stdout();
-    int n = 0;
-    for (size_t at = 0; (at = out.find("WM_LBUTTONDOWN", at)) != std::string::npos; ++at)
-      ++n;
-    return n;
-  };
-  int before = presses();
+  int before = echo.Presses();
   // Nothing of ours covers the point pressed.
-  ASSERT_TRUE(PumpUntil([&] { return WindowAt(ex, ey) == echo_window; }));
+  ASSERT_TRUE(PumpUntil([&] { return WindowAt(ex, ey) == echo.window; }));
   seen_.clear();
   FakeClick(ex, ey);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(menu) && !IsWindow(sub); }));
@@ -288,7 +262,7 @@ TEST_P(X11MenuTest, APressOnAnotherProgramClosesTheMenusAndThatProgramGetsItsCli
   EXPECT_TRUE(NothingGrabbed());
   // No grab is left: the other program gets the next click as usual.
   FakeClick(ex, ey);
-  EXPECT_TRUE(PumpUntil([&] { return presses() > before; })) << echo.Stdout();
+  EXPECT_TRUE(PumpUntil([&] { return echo.Presses() > before; })) << echo.process->Stdout();
 }
 
 TEST_P(X11MenuTest, DestroyingTheOwnerWhileTheMenuIsOpenLeavesNoGrab) {

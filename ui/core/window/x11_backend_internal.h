@@ -98,6 +98,10 @@ class X11Backend : public Backend {
   void WriteNetWmState(Native& n);
   void ProcessEvent(XEvent& e);
   void OnButton(XButtonEvent& e, Hwnd h);
+  // Takes in the window's place on the screen and its size.
+  void Placed(Hwnd h, Native* n, RectI r);
+  // Asks the server where the window is and takes that in when it has moved.
+  void PlacedNow(Hwnd h, Native* n);
   void OnKey(XKeyEvent& e, Hwnd h);
   void ReadWmState(Hwnd h, Native& n);
   // Our window under a point of the screen (0: none of ours).

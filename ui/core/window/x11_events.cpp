@@ -152,6 +152,24 @@ void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
   }
 }
 
+void X11Backend::Placed(Hwnd h, Native* n, RectI r) {
+  if (r.width() != n->rect.width() || r.height() != n->rect.height()) {
+    n->pixels.assign(static_cast<size_t>(r.width()) * r.height(), 0);
+  }
+  n->rect = r;
+  input::Configure(h, r);
+}
+
+void X11Backend::PlacedNow(Hwnd h, Native* n) {
+  // A manager that took the window into a frame may move the frame without telling the
+  // window (it need not when the place is the one asked for): where it is now is the truth.
+  int x = 0, y = 0;
+  Window child;
+  if (XTranslateCoordinates(display_, n->xid, root_, 0, 0, &x, &y, &child) &&
+      (x != n->rect.left || y != n->rect.top))
+    Placed(h, n, {x, y, x + n->rect.width(), y + n->rect.height()});
+}
+
 void X11Backend::ProcessEvent(XEvent& e) {
   if (e.type == KeyPress || e.type == KeyRelease) {
     XIC xic = ime_.Context(e.xany.window);
@@ -169,10 +187,12 @@ void X11Backend::ProcessEvent(XEvent& e) {
   if (!n) return;
   switch (e.type) {
     case Expose:
+      if (e.xexpose.count == 0) PlacedNow(h, n);
       input::Exposed(h, {e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
                          e.xexpose.y + e.xexpose.height});
       break;
     case MapNotify:
+      PlacedNow(h, n);
       grabs_.SetViewable(h, true);
       ApplyGrabs();
       if (n->focus_when_mapped) {
@@ -185,15 +205,15 @@ void X11Backend::ProcessEvent(XEvent& e) {
       grabs_.SetViewable(h, false);
       break;
     case ConfigureNotify: {
-      int x = 0, y = 0;
-      Window child;
-      XTranslateCoordinates(display_, n->xid, root_, 0, 0, &x, &y, &child);
-      RectI r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
-      if (r.width() != n->rect.width() || r.height() != n->rect.height()) {
-        n->pixels.assign(static_cast<size_t>(r.width()) * r.height(), 0);
+      int x = e.xconfigure.x, y = e.xconfigure.y;
+      // A window manager's own ConfigureNotify gives the place on the screen (it may come
+      // before the manager's frame has got there). The server's is relative to the parent,
+      // which may be such a frame: ask where the window is now.
+      if (!e.xconfigure.send_event) {
+        Window child;
+        XTranslateCoordinates(display_, n->xid, root_, 0, 0, &x, &y, &child);
       }
-      n->rect = r;
-      input::Configure(h, r);
+      Placed(h, n, {x, y, x + e.xconfigure.width, y + e.xconfigure.height});
       break;
     }
     case MotionNotify: {

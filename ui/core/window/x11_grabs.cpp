@@ -70,10 +70,6 @@ bool X11Grabs::InChain(Hwnd h) const {
   return h && std::find(chain_.begin(), chain_.end(), h) != chain_.end();
 }
 
-Hwnd X11Grabs::Top() const {
-  return chain_.empty() ? 0 : chain_.back();
-}
-
 void X11Grabs::SetCapture(Hwnd h) {
   capture_ = h;
   yielded_ = false;
@@ -97,8 +93,14 @@ void X11Grabs::YieldPointer() {
 }
 
 bool X11Grabs::Apply(uint64_t now_ms) {
-  const Info* top = Get(Top());
-  Window want_keyboard = top && top->viewable ? top->xid : 0;
+  // The newest menu of the chain that is on the screen: a submenu the window manager has not
+  // shown yet leaves the grabs with its parent meanwhile, so that no press goes unseen.
+  const Info* top = nullptr;
+  for (auto it = chain_.rbegin(); it != chain_.rend() && !top; ++it) {
+    const Info* menu = Get(*it);
+    if (menu && menu->viewable) top = menu;
+  }
+  Window want_keyboard = top ? top->xid : 0;
   Window want_pointer = 0;
   bool for_drag = false;
   if (const Info* d = Get(drag_)) {

@@ -7,11 +7,11 @@
 // A tooltip has the same styles but is never activated, so it never takes anything.
 //
 // The activated menu windows form a chain, each owned by the one before it (a submenu by its
-// parent menu). The last of the chain holds the keyboard, so Esc and access keys reach it with
-// or without a window manager, and the pointer, with the program's own windows still getting
-// their pointer events as usual; a press that lands outside the chain is seen by the backend,
-// which ends the chain. When the last menu goes, both grabs go back to its parent menu; when
-// the chain is empty or ended, no grab is left.
+// parent menu). The last of the chain that is on the screen holds the keyboard, so Esc and access
+// keys reach it with or without a window manager, and the pointer, with the program's own windows
+// still getting their pointer events as usual; a press that lands outside the chain is seen by the
+// backend, which ends the chain. When the last menu goes, both grabs go back to its parent menu;
+// when the chain is empty or ended, no grab is left.
 //
 // The pointer is also grabbed for the window that holds the mouse capture, and for a move or
 // resize done here without a window manager; those come before a menu's pointer grab.
@@ -79,7 +79,6 @@ class X11Grabs {
     bool viewable = false;
   };
   const Info* Get(Hwnd h) const;
-  Hwnd Top() const;
 
   Display* display_;
   std::map<Hwnd, Info> windows_;
