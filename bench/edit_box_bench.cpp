@@ -55,7 +55,7 @@ template <typename Box>
 class Scene {
  public:
   Scene() {
-    ws::UseHeadlessWindowSystem();
+    backend_ = ws::UseHeadlessWindowSystem();
     StartToolkit();
     ws::CreateParams p;
     p.class_name = "Lw_Ui";
@@ -82,14 +82,14 @@ class Scene {
     ws::ShutdownWindowSystem();
   }
   static void Pump() { ws::ProcessPendingMessages(); }
-  // The text set, and the caret put at the start of its middle line.
+  // The text set, and the caret put in its middle line with a click there.
   void Fill(const std::string& text) {
     box_.Text(text);
-    for (int i = 0; i < box_.LineCount() / 2; i += 1) {
-      if (i % 1000 == 999) Pump();
-      ws::headless::PressKey(ws::VK_DOWN);
-    }
+    box_.SetVerticalOffset(box_.TotalHeight() / 2);
     Pump();
+    ws::headless::ClickIn(window_, 20 + 40, 30 + 20);
+    Pump();
+    backend_->AdvanceTime(1000);  // the next click is a click of its own
   }
   void Press(int vk) {
     ws::headless::PressKey(vk);
@@ -105,6 +105,7 @@ class Scene {
   Control<Box>& box() { return box_; }
 
  private:
+  ws::HeadlessBackend* backend_ = nullptr;
   ws::Hwnd window_ = 0;
   UiHost host_;
   Control<Box> box_;
@@ -133,6 +134,7 @@ void Keys(benchmark::State& state, int vk) {
     }
   }
   state.counters["lines"] = static_cast<double>(scene.box().LineCount());
+  state.counters["caret_line"] = scene.box().CurrentSelection().caret_line;
 }
 
 template <typename Box>
