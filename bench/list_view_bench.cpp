@@ -12,6 +12,9 @@
 //       It prints their mean cost (process CPU time, both threads together, so other programs
 //       on the machine do not count; and wall time), the ratio of the cost at 10^6 to the
 //       cost at 10^3, and the heap per row with and beyond the cell texts at 10^6 rows.
+//   BM_HarvestEveryRowOnHost  only with LW_BENCH_FULL set in the environment: every one of the
+//                         10^6 appends made the harvest's way on the host's thread, the
+//                         thousands ending at the marks and the worst thousand anywhere
 //   BM_DeleteAllRows      emptying a list of 10^6 rows (filled on the host's thread)
 //   BM_FrameAtTheEnd      drawing one whole frame of the list (its rows rendered and composed,
 //                         the window recomposed and presented) while scrolled to row 10^6
@@ -20,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -97,6 +102,7 @@ constexpr int kMarkCount = static_cast<int>(std::size(kMarks));
 struct Run {
   double cpu_at[kMarkCount] = {};   // µs per append in the thousand ending at each mark
   double wall_at[kMarkCount] = {};  // the same in wall time
+  double worst_cpu = 0;             // the worst thousand, when every append was timed
   size_t heap_before = 0;
 
   // For each mark: fills the list to kWindow rows short of it, then has `appends` make the
@@ -112,6 +118,29 @@ struct Run {
     }
   }
 
+  // Makes all kRows appends the harvest's way, in windows of kWindow, noting the windows that
+  // end at the marks and the worst window anywhere.
+  void HarvestEveryRow(UiListView& list, const std::function<void()>& pump) {
+    Words words;
+    int mark = 0;
+    for (int done = 0; done < kRows; done += kWindow) {
+      const double cpu = Micros(CLOCK_PROCESS_CPUTIME_ID);
+      const double wall = Micros(CLOCK_MONOTONIC);
+      for (int i = 0; i < kWindow; ++i) {
+        AppendWord(list, words);
+        pump();
+      }
+      const double cpu_us = (Micros(CLOCK_PROCESS_CPUTIME_ID) - cpu) / kWindow;
+      worst_cpu = std::max(worst_cpu, cpu_us);
+      if ((done / kWindow) % 100 == 0)  // progress, on the error stream
+        std::fprintf(stderr, "%d rows: %.1f us per append\n", done + kWindow, cpu_us);
+      if (mark < kMarkCount && done + kWindow == kMarks[mark]) {
+        cpu_at[mark] = cpu_us;
+        wall_at[mark++] = (Micros(CLOCK_MONOTONIC) - wall) / kWindow;
+      }
+    }
+  }
+
   void Report(benchmark::State& state, UiListView& list) const {
     const double heap = static_cast<double>(HeapBytes() - heap_before);
     const double texts = list.WithModel(
@@ -122,17 +151,28 @@ struct Run {
       state.counters[std::string("wall_us_at_") + names[mark]] = wall_at[mark];
     }
     state.counters["flatness_1e6_vs_1e3"] = cpu_at[0] > 0 ? cpu_at[kMarkCount - 1] / cpu_at[0] : 0;
+    if (worst_cpu > 0) state.counters["us_worst_1000"] = worst_cpu;
     state.counters["rows"] = list.RowCount();
     state.counters["bytes_per_row"] = heap / list.RowCount();
     state.counters["overhead_per_row"] = (heap - texts) / list.RowCount();
   }
 };
 
-void BM_HarvestFromWorker(benchmark::State& state) {
+// Runs `harvest` with a fresh window and a Run, then reports the run's figures.
+void Measure(benchmark::State& state, const std::function<void(ResultWindow&, Run&)>& harvest) {
   for (auto _ : state) {
     ResultWindow w;
     Run run;
     run.heap_before = HeapBytes();
+    harvest(w, run);
+    state.PauseTiming();
+    run.Report(state, w.list);
+    state.ResumeTiming();
+  }
+}
+
+void BM_HarvestFromWorker(benchmark::State& state) {
+  Measure(state, [](ResultWindow& w, Run& run) {
     run.Harvest(w.list, [&](int count) {
       std::atomic<bool> done{false};
       std::thread worker([&] {
@@ -148,18 +188,12 @@ void BM_HarvestFromWorker(benchmark::State& state) {
       worker.join();
       ws::ProcessPendingMessages();
     });
-    state.PauseTiming();
-    run.Report(state, w.list);
-    state.ResumeTiming();
-  }
+  });
 }
 BENCHMARK(BM_HarvestFromWorker)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_HarvestOnHost(benchmark::State& state) {
-  for (auto _ : state) {
-    ResultWindow w;
-    Run run;
-    run.heap_before = HeapBytes();
+  Measure(state, [](ResultWindow& w, Run& run) {
     run.Harvest(w.list, [&](int count) {
       Words words;
       for (int i = 0; i < count; ++i) {
@@ -167,12 +201,25 @@ void BM_HarvestOnHost(benchmark::State& state) {
         ws::ProcessPendingMessages();
       }
     });
-    state.PauseTiming();
-    run.Report(state, w.list);
-    state.ResumeTiming();
-  }
+  });
 }
 BENCHMARK(BM_HarvestOnHost)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// With LW_BENCH_FULL set: all 10^6 appends made the harvest's way on the host's thread, every
+// thousand timed (minutes, not seconds).
+void BM_HarvestEveryRowOnHost(benchmark::State& state) {
+  Measure(state, [](ResultWindow& w, Run& run) {
+    run.HarvestEveryRow(w.list, [] { ws::ProcessPendingMessages(); });
+  });
+}
+const bool kEveryRowRegistered = [] {
+  if (!std::getenv("LW_BENCH_FULL")) return false;
+  benchmark::RegisterBenchmark("BM_HarvestEveryRowOnHost", BM_HarvestEveryRowOnHost)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond)
+      ->UseRealTime();
+  return true;
+}();
 
 void BM_DeleteAllRows(benchmark::State& state) {
   ResultWindow w;
