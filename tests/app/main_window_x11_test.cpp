@@ -1,5 +1,6 @@
-// The real program's window on an X server of the test's own (Xvfb, openbox), used as a person
-// uses it through XTest: two seeds typed, a harvest against the loopback suggestion service,
+// The real program's window on an X server of the test's own (Xvfb, openbox, the input method
+// fcitx5 with pinyin), used as a person uses it through XTest: two seeds typed (one Chinese, by
+// pinyin), a harvest against the loopback suggestion service,
 // stop, the menu's keep-on-top read back from the window manager, the double click that clears
 // the keywords, and the close button.
 // Screenshots of the run are kept in the build folder (bin/artefacts/main_window_x11/).
@@ -19,6 +20,7 @@
 #include "tests/app/headless_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/core/x11_fixture.h"
+#include "tests/ui/core/x11_pinyin.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -54,6 +56,13 @@ class MainWindowX11Test : public ws::X11Fixture {
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     StartWindowManager();
     if (HasFatalFailure() || IsSkipped()) return;
+    if (std::string missing = test::Pinyin::Missing(); !missing.empty()) {
+      LW_SKIP_OR_FAIL(missing + " is missing");
+    }
+    // The input method runs before the program starts, as on a Chinese user's desktop; the
+    // program inherits XMODIFIERS from the test.
+    std::string why;
+    ASSERT_TRUE(pinyin_.Start(probe_, why)) << why;
     ASSERT_TRUE(service_.Start());
     artefacts_ = ProgramFolder() / "artefacts" / "main_window_x11";
     std::filesystem::create_directories(artefacts_);
@@ -61,6 +70,7 @@ class MainWindowX11Test : public ws::X11Fixture {
   void TearDown() override {
     program_.reset();
     service_.Stop();
+    if (!pinyin_.Stop()) ADD_FAILURE() << "the input method did not stop";
     X11Fixture::TearDown();
   }
 
@@ -142,6 +152,7 @@ class MainWindowX11Test : public ws::X11Fixture {
   std::filesystem::path artefacts_;
   SuggestServer service_{SuggestServerConfig{7, 6, "", ""}};
   std::unique_ptr<test::ChildProcess> program_;
+  test::Pinyin pinyin_;
   ws::PointI origin_;
 };
 
@@ -155,26 +166,43 @@ TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
   Screenshot("1-started");
   const std::vector<uint32_t> empty_list = ListPixels();
 
-  // Two seeds, one a line.
+  // Two seeds, one a line: "你好" typed as a Chinese user does, by pinyin through the input
+  // method, then an ASCII one with the input method switched off (with pinyin on, the letters
+  // of "dress" would be composed and Return would commit them as they stand, eating the line
+  // break).
   ClickIn(kKeywordsX, kKeywordsY);
-  Type("dress");
-  TypeKey(XK_Return);
-  Type("red");
+  ASSERT_TRUE(pinyin_.SwitchOn([this](int ms) { Sleep(ms); })) << "pinyin could not be switched on";
+  Type("nihao");
   Sleep(300);
-  Screenshot("2-seeds");
+  Screenshot("2-composing");
+  TypeKey(XK_space);  // the first candidate: 你好
+  Sleep(300);
+  TypeKey(XK_Return);
+  Sleep(300);
+  pinyin_.Remote("-c");
+  ASSERT_TRUE(WaitFor([&] { return pinyin_.Remote("-n").find("pinyin") == std::string::npos; }));
+  Type("dress");
+  Sleep(300);
+  Screenshot("3-seeds");
 
   // Start: rows come, both seeds are harvested, the list shows them.
   ClickIn(kStartX, kStartY);
-  const std::string dress = "dress ", red = "red ";
+  const std::string nihao = Utf8ToGbk("你好") + " ", dress = "dress ";
   // Each seed, then each of its five words, is asked for: twelve requests in all.
   ASSERT_TRUE(WaitFor([&] { return service_.Requests().size() == 12; }))
       << service_.Requests().size() << "\n"
       << test::ReadFile(output_);
+  std::vector<std::string> queries;
+  for (const auto& r : service_.Requests())
+    queries.push_back(r.Param("query"));
+  ASSERT_EQ(queries.size(), 12u);
+  EXPECT_EQ(queries[0], "你好");
+  EXPECT_EQ(queries[6], "dress");
   Sleep(800);  // the pause after the last request, and the finish
-  Screenshot("3-harvested");
+  Screenshot("4-harvested");
   const std::string words = test::ReadFile(output_);
-  EXPECT_EQ(words.rfind(dress, 0), 0u) << words;
-  EXPECT_TRUE(Holds(words, "\r\n" + red)) << words;
+  EXPECT_EQ(words.rfind(nihao, 0), 0u) << words;
+  EXPECT_TRUE(Holds(words, "\r\n" + dress)) << words;
   EXPECT_NE(ListPixels(), empty_list);
 
   // A harvest waiting for a reply that never comes: stop ends it, nothing more is written.
@@ -183,7 +211,7 @@ TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
   ClickIn(kStartX, kStartY);
   ASSERT_TRUE(WaitFor([&] { return !service_.Requests().empty(); }));
   ClickIn(kStopX, kStopY);
-  Screenshot("4-stopped");
+  Screenshot("5-stopped");
   const size_t stopped_size = OutputSize();
   Sleep(1000);
   EXPECT_EQ(OutputSize(), stopped_size);
@@ -192,10 +220,10 @@ TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
 
   // Keep on top, from the menu of caption button 256, and back.
   EXPECT_FALSE(Holds(NetWmState(main), "_NET_WM_STATE_ABOVE")) << NetWmState(main);
-  ChooseFirstMenuEntry("5-menu");
+  ChooseFirstMenuEntry("6-menu");
   ASSERT_TRUE(WaitFor([&] { return Holds(NetWmState(main), "_NET_WM_STATE_ABOVE"); }))
       << NetWmState(main);
-  ChooseFirstMenuEntry("6-menu-on-top");
+  ChooseFirstMenuEntry("7-menu-on-top");
   ASSERT_TRUE(WaitFor([&] { return !Holds(NetWmState(main), "_NET_WM_STATE_ABOVE"); }))
       << NetWmState(main);
 
@@ -204,7 +232,7 @@ TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
   FakeClick(origin_.x + kKeywordsX, origin_.y + kKeywordsY);
   FakeClick(origin_.x + kKeywordsX, origin_.y + kKeywordsY);
   Sleep(800);  // longer than a double click: the next click is a click of its own
-  Screenshot("7-cleared");
+  Screenshot("8-cleared");
   service_.ClearRequests();
   ClickIn(kStartX, kStartY);
   Sleep(1500);
