@@ -13,7 +13,4 @@ namespace lw {
 // window does. Called only once an X display has been found to answer (XDisplayAvailable).
 int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals);
 
-// The exit status of a build that has no window yet (window_front_pending.cpp).
-inline constexpr int kExitNoWindowInBuild = 3;
-
 }  // namespace lw

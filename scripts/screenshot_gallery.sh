@@ -19,50 +19,11 @@ if [ "${3:-}" = menu ]; then
   extra=(--menu)
   settle=3.5  # the menu opens 1.5 s after the window, its submenu a little later
 fi
-for tool in Xvfb xcompmgr import xwininfo; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh test" >&2; exit 1; }
-done
-[ -x "$gallery" ] || { echo "missing $gallery: build it first" >&2; exit 1; }
-
-# The first free display from :90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-export DISPLAY=:$display
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits (at most 10 s) until the command given succeeds.
-wait_for() {
-  for _ in $(seq 100); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
-  done
-  echo "timed out waiting for: $*" >&2
-  return 1
-}
-
-Xvfb "$DISPLAY" -screen 0 940x744x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for xwininfo -root
-
-# The program asks at start whether a compositor runs: it must own its selection first. It
-# has once its window appears.
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=($!)
-wait_for sh -c 'xwininfo -root -tree | grep -q "\"xcompmgr\""'
+source scripts/xvfb_compositor.sh 940x744 "$gallery"
 
 "$gallery" --at 40,40 "${extra[@]}" >"$work/gallery.out" 2>"$work/gallery.err" &
-pids+=($!)
-wait_for grep -qx shown "$work/gallery.out"
+keep
+wait_for 10 grep -qx shown "$work/gallery.out"
 # The fade-in, and a few frames of the spinner.
 sleep "$settle"
 

@@ -110,22 +110,6 @@ TEST(WindowCommand, AServerThatRefusesTheConnectionIsNoDisplayEither) {
   EXPECT_NE(err.find("DISPLAY=" + server.display() + ": "), std::string::npos) << err;
 }
 
-// This build has no main window: with a display, the window command says so and fails with a
-// status of its own rather than pass for a run.
-TEST(WindowCommand, WithADisplayThisBuildSaysItHasNoWindow) {
-  test::XServer server;
-  if (!server.running()) LW_SKIP_OR_FAIL(server.why());
-  for (const Strings& command : {Strings{}, Strings{"--demo"}}) {
-    test::ChildProcess child(
-        Concat({"env", "DISPLAY=" + server.display(), test::HarvesterProgram()}, command));
-    EXPECT_EQ(child.Wait(), kExitNoWindowInBuild);
-    EXPECT_EQ(child.Stdout(), "");
-    const std::string err = child.Stderr();
-    ExpectOneLine(err);
-    EXPECT_NE(err.find("window is not part of this build"), std::string::npos) << err;
-  }
-}
-
 TEST(HelpCommand, NamesTheUsersSettingsFileAndTheGuide) {
   test::ChildProcess child({"env", "XDG_CONFIG_HOME=/x/cfg", test::HarvesterProgram(), "--help"});
   EXPECT_EQ(child.Wait(), 0);

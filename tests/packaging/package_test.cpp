@@ -63,11 +63,18 @@ class DebianPackage : public ::testing::Test {
     return root;
   }
   // The name of the package that holds the library `soname`.
+  // The package of this architecture's copy of a library: a soname such as libm.so.6 may
+  // also be in another architecture's package (libc6-i386: /lib32/libm.so.6).
   static std::string PackageOfLibrary(const std::string& soname) {
-    std::string out;
+    std::string out, multiarch;
     test::RunProgram({"dpkg", "-S", "*/" + soname}, &out);
-    std::string package = out.substr(0, out.find(':'));
-    return package;
+    test::RunProgram({"dpkg-architecture", "-qDEB_HOST_MULTIARCH"}, &multiarch);
+    multiarch = multiarch.substr(0, multiarch.find('\n'));
+    std::string chosen;
+    for (const std::string& line : Lines(out)) {
+      if (chosen.empty() || line.find("/" + multiarch + "/") != std::string::npos) chosen = line;
+    }
+    return chosen.substr(0, chosen.find(':'));
   }
 
   test::TempDir dir_;

@@ -31,9 +31,18 @@ class X11InputMethodTest : public X11Fixture {
     }
     StartServer();
     if (HasFatalFailure() || IsSkipped()) return;
+    if (method_starts_later_) {
+      // The program is told which input method to use, but it is not running yet.
+      setenv("XMODIFIERS", "@im=fcitx", 1);
+      StartBackend();
+      return;
+    }
+    StartInputMethod();
+    StartBackend();
+  }
+  void StartInputMethod() {
     std::string why;
     ASSERT_TRUE(pinyin_.Start(probe_, why)) << why;
-    StartBackend();
   }
 
   void TearDown() override {
@@ -89,6 +98,7 @@ class X11InputMethodTest : public X11Fixture {
     return all;
   }
 
+  bool method_starts_later_ = false;
   test::Pinyin pinyin_;
 };
 
@@ -139,6 +149,32 @@ TEST_F(X11InputMethodTest, WithTheInputMethodOffForTheWindowLettersArriveAsChara
   Pump(200);
   seen_.clear();
   Type("nihao");
+  TypeKey(XK_space);
+  ASSERT_TRUE(PumpUntil([&] { return Saw(WM_IME_COMPOSITION, h); }));
+  EXPECT_EQ(Committed(), Utf8ToGbk("你好"));
+  EXPECT_EQ(Count(WM_CHAR), 0);
+}
+
+// A user whose input method starts after the program (logged in, program started from the
+// session's autostart before the input method): the window takes pinyin once it is there.
+class X11LateInputMethodTest : public X11InputMethodTest {
+ protected:
+  X11LateInputMethodTest() { method_starts_later_ = true; }
+};
+
+TEST_F(X11LateInputMethodTest, AWindowMadeBeforeTheInputMethodStartsTakesPinyinOnceItIsThere) {
+  Hwnd h = Make({100, 100, 500, 300});
+  CreateCaret(h, 1, 16);
+  SetCaretPos(120, 40);
+  Pump(300);
+  StartInputMethod();
+  if (HasFatalFailure()) return;
+  Pump(500);  // the program finds it and makes the window's input context
+  ASSERT_TRUE(pinyin_.SwitchOn([this](int ms) { Pump(ms); })) << "pinyin could not be switched on";
+  seen_.clear();
+  Type("nihao");
+  Pump(500);
+  EXPECT_EQ(Count(WM_CHAR), 0);  // the letters went to the input method
   TypeKey(XK_space);
   ASSERT_TRUE(PumpUntil([&] { return Saw(WM_IME_COMPOSITION, h); }));
   EXPECT_EQ(Committed(), Utf8ToGbk("你好"));

@@ -1,0 +1,68 @@
+// The window front end: the main window on the X server, until it is closed.
+#include "app/window_front.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/main_window.h"
+#include "ui/core/start_toolkit.h"
+#include "ui/core/window/x11_backend.h"
+#include "web/http_request_engine.h"
+#include "web/web_fetch.h"
+
+namespace lw {
+namespace {
+
+// Closing the window ends the program at once, whatever runs: a harvest ends with it. Every
+// line of the output file is written whole and closed as it is accepted, so nothing written
+// is lost; words not yet written are.
+[[noreturn]] void EndProgram() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals) {
+  std::string error;
+  if (!ws::UseX11WindowSystem(&error)) {
+    std::fprintf(stderr, "harvester: the window cannot open on the X display (%s)\n",
+                 error.c_str());
+    return 1;
+  }
+  StartToolkit();
+  if (!settings.ca_file.empty()) SetExtraCaFile(settings.ca_file);
+  if (command.demo) {
+    std::fprintf(stderr, "harvester: demo suggestion service at %s\n", settings.endpoint.c_str());
+  }
+
+  MainWindowSettings s;
+  s.harvest = {settings.endpoint, settings.output_file, settings.max_reply_bytes};
+  s.fetch = [](const FetchRequest& request, std::stop_token stop) {
+    if (stop.stop_requested()) return std::string();
+    return WebFetch(request, stop);
+  };
+  s.title = settings.title;
+  s.link_qq = settings.link_qq;
+  s.link_wangwang = settings.link_wangwang;
+  s.link_guide = settings.link_guide;
+  s.closing = EndProgram;
+  std::unique_ptr<MainWindow> window = MainWindow::Open(std::move(s));
+  if (!window) {
+    std::fprintf(stderr, "harvester: the main window cannot be made\n");
+    return 1;
+  }
+  // The stop signals close the window as its close button does.
+  const ws::Hwnd hwnd = window->Window();
+  std::stop_callback on_signal(signals.Token(),
+                               [hwnd] { ws::PostMessage(hwnd, ws::WM_CLOSE, 0, 0); });
+  ws::Msg msg;
+  while (ws::GetMessage(msg)) {
+    ws::TranslateMessage(msg);
+    ws::DispatchMessage(msg);
+  }
+  EndProgram();
+}
+
+}  // namespace lw

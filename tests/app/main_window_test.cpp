@@ -1,0 +1,370 @@
+// The main window on the headless window system: its composition, and the harvest, the menu
+// and the keyword box used as a user uses them, against the loopback suggestion service.
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/stored_texts.h"
+#include "assets/embedded.h"
+#include "base/codepage.h"
+#include "suggest/suggest_server.h"
+#include "tests/support/test_support.h"
+#include "ui/controls/text_effects.h"
+#include "ui/core/start_toolkit.h"
+#include "ui/core/ui_caption_button.h"
+#include "ui/core/window/headless_backend.h"
+#include "web/web_fetch.h"
+
+namespace lw {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Gbk(const char* utf8) {
+  return Utf8ToGbk(utf8);
+}
+
+std::vector<uint8_t> Bytes(std::span<const uint8_t> s) {
+  return {s.begin(), s.end()};
+}
+
+// Where the user clicks: the middle of each button, a point inside the keyword box.
+constexpr int kStartX = 272 + 65, kStartY = 168 + 29;
+constexpr int kStopX = 272 + 65, kStopY = 230 + 29;
+constexpr int kKeywordsX = 272 + 40, kKeywordsY = 54 + 40;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = ws::UseHeadlessWindowSystem();
+    ASSERT_NE(backend_, nullptr);
+    StartToolkit();
+    ASSERT_TRUE(server_.Start());
+    output_ = dir_ / "words.txt";
+    MainWindowSettings s;
+    s.harvest.endpoint = server_.Endpoint();
+    s.harvest.output_file = output_;
+    s.fetch = [](const FetchRequest& request, std::stop_token stop) {
+      return WebFetch(request, stop);
+    };
+    s.opener = [this](const std::string& address) { opened_.push_back(address); };
+    s.closing = [this] { ++closed_; };
+    window_ = MainWindow::Open(std::move(s));
+    ASSERT_NE(window_, nullptr);
+    Pump();
+  }
+  void TearDown() override {
+    window_.reset();
+    ws::ShutdownWindowSystem();
+    server_.Stop();
+    EXPECT_TRUE(WaitForRequestThreads(10s));
+  }
+
+  void Pump() { ws::ProcessPendingMessages(); }
+  // Serves the window until `condition` holds (at most 20 s); whether it did.
+  template <class Condition>
+  bool PumpUntil(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= end) return false;
+      Pump();
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
+  // A click, then the virtual clock moves on past a double click.
+  void ClickAt(int x, int y) {
+    ws::headless::ClickIn(window_->Window(), x, y);
+    Pump();
+    backend_->AdvanceTime(1000);
+  }
+  void TypeSeeds() {
+    ClickAt(kKeywordsX, kKeywordsY);
+    ws::headless::Type("连衣裙");
+    ws::headless::PressKey(ws::VK_RETURN);
+    ws::headless::Type("Red Dress");
+    Pump();
+  }
+  std::string Status() { return window_->Status().SetText(); }
+  bool WorkerEnded() {
+    std::stop_source now;
+    now.request_stop();
+    return window_->Harvest().WaitForWorker(now.get_token());
+  }
+  std::vector<std::string> Words() {
+    std::vector<std::string> words;
+    UiListView& list = window_->Results();
+    for (int row = 1; row <= list.RowCount(); ++row)
+      words.push_back(list.CellText(row, 2));
+    return words;
+  }
+
+  ws::HeadlessBackend* backend_ = nullptr;
+  SuggestServer server_{SuggestServerConfig{7, 6, "", ""}};
+  test::TempDir dir_;
+  std::filesystem::path output_;
+  std::vector<std::string> opened_;
+  int closed_ = 0;
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, ComposedAsTheWindowIsMeantToLook) {
+  MainWindow& w = *window_;
+  EXPECT_EQ(ws::GetWindowText(w.Window()), Gbk("霁桐软件"));
+  EXPECT_EQ(ws::GetWindowRect(w.Window()), kMainWindowRect);
+  // Controls in creation order, each at its place.
+  struct Expected {
+    UiControl* control;
+    RectF rect;
+    int kind;
+  };
+  const std::vector<Expected> table = {
+      {&w.Heading(), {30, 8, 270, 20}, 0},       {&w.AppIcon(), {12, 9, 20, 20}, 0},
+      {&w.Results(), {12, 30, 255, 257}, 8},     {&w.KeywordHeader(), {272, 30, 130, 25}, 8},
+      {&w.Keywords(), {272, 54, 130, 108}, 9},   {&w.StartButton(), {272, 168, 130, 58}, 0},
+      {&w.StopButton(), {272, 230, 130, 58}, 0}, {&w.Cover(), {10, 30, 259, 259}, 0},
+      {&w.StatusStrip(), {12, 293, 390, 20}, 8}, {&w.Status(), {16, 293, 385, 20}, 0},
+  };
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(table[i].control->Handle(), 0u);
+    EXPECT_EQ(table[i].control->Rect(), table[i].rect);
+    if (table[i].kind) {
+      EXPECT_EQ(table[i].control->KindCode(), table[i].kind);
+    }
+  }
+  // The heading shows the decoded title; the buttons their captions.
+  EXPECT_FALSE(DecodeTitle().empty());
+  EXPECT_EQ(w.Heading().SetText(), DecodeTitle());
+  EXPECT_EQ(w.Heading().TextEffect(), effect::kGlow);
+  EXPECT_EQ(w.StartButton().SetText(), Gbk("开始采集"));
+  EXPECT_EQ(w.StopButton().SetText(), Gbk("停止采集"));
+  EXPECT_EQ(w.Cover().SetText(), "");
+  // The three lists' columns.
+  EXPECT_EQ(w.Results().ColumnCount(), 2);
+  EXPECT_EQ(w.Results().ColumnTitle(1), "ID");
+  EXPECT_EQ(w.Results().ColumnWidth(1), 45);
+  EXPECT_EQ(w.Results().ColumnTitle(2), Gbk("长尾词列表"));
+  EXPECT_EQ(w.Results().ColumnWidth(2), 196);
+  EXPECT_EQ(w.KeywordHeader().ColumnCount(), 2);
+  EXPECT_EQ(w.KeywordHeader().ColumnWidth(1), 0);
+  EXPECT_EQ(w.KeywordHeader().ColumnTitle(2), Gbk("设置关键词(一行一个)"));
+  EXPECT_EQ(w.KeywordHeader().ColumnWidth(2), 126);
+  EXPECT_EQ(w.StatusStrip().ColumnCount(), 1);
+  EXPECT_EQ(w.StatusStrip().ColumnWidth(1), 167);
+  EXPECT_EQ(w.KeywordHeader().RowCount(), 0);
+  EXPECT_EQ(w.StatusStrip().RowCount(), 0);
+  // The host's caption: close, minimize and the menu's button 256, nothing else.
+  std::vector<int> kinds;
+  for (const auto& b : w.Host().CaptionButtons())
+    kinds.push_back(b->Kind());
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<int>{frame::kClose, frame::kMinimize, kMenuCaptionButton}));
+  // The window shows something: the background image was presented.
+  EXPECT_GT(backend_->PresentCount(w.Window()), 0);
+}
+
+TEST_F(MainWindowTest, AtStartTheStatusIsEmptyTheListHasItsHeaderAndStartIsEnabled) {
+  EXPECT_EQ(Status(), Gbk("运行状态："));
+  EXPECT_EQ(window_->Results().RowCount(), 0);
+  EXPECT_EQ(window_->Results().Metrics().header.height > 0, true);
+  EXPECT_EQ(window_->StartButton().Disabled(), 0);
+  EXPECT_EQ(window_->StopButton().Disabled(), 0);
+  EXPECT_EQ(window_->Keywords().Text(), "");
+}
+
+TEST_F(MainWindowTest, TwoTypedSeedsHarvestIntoTheListAndTheFile) {
+  TypeSeeds();
+  EXPECT_EQ(window_->Keywords().Text(), Gbk("连衣裙\r\nRed Dress"));
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return Status() == Gbk("运行状态：任务完成"); })) << Status();
+  EXPECT_EQ(window_->StartButton().Disabled(), 0);
+  // Five words a seed in this graph, numbered across both seeds.
+  const std::vector<std::string> words = Words();
+  ASSERT_EQ(words.size(), 10u);
+  for (size_t i = 0; i < words.size(); ++i) {
+    EXPECT_EQ(window_->Results().CellText(int(i) + 1, 1), std::to_string(i + 1));
+    const std::string prefix = i < 5 ? Gbk("连衣裙 ") : "reddress ";
+    EXPECT_EQ(words[i].rfind(prefix, 0), 0u) << GbkToUtf8Text(words[i]);
+  }
+  // The output file holds those words, GBK, one a line ended by CR LF, in the rows' order.
+  std::string expected;
+  for (const std::string& word : words)
+    expected += word + "\r\n";
+  EXPECT_EQ(test::ReadFile(output_), expected);
+  // The queries went out for the seeds in their normal form.
+  const auto requests = server_.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front().Param("query"), "连衣裙");
+  // The last row was made visible.
+  const ListViewMetrics m = window_->Results().Metrics();
+  EXPECT_GE(m.last_visible, 10);
+  EXPECT_LE(window_->Results().RowRect(10).bottom(), m.view.height);
+}
+
+TEST_F(MainWindowTest, StopDuringARequestThatNeverAnswersEndsTheHarvestAtOnce) {
+  server_.SetSuggestFault(SuggestFault::kNeverAnswer);
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  EXPECT_EQ(window_->StartButton().Disabled(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return !server_.Requests().empty(); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return Status() == Gbk("运行状态：正在采集第【1】个关键词【连衣裙】，请稍后......");
+  })) << GbkToUtf8Text(Status());
+  ClickAt(kStopX, kStopY);
+  EXPECT_EQ(Status(), Gbk("运行状态：任务停止"));
+  EXPECT_EQ(window_->StartButton().Disabled(), 0);
+  // The worker ends well before the request's own time-out, and changes nothing after.
+  ASSERT_TRUE(PumpUntil([&] { return WorkerEnded(); }));
+  Pump();
+  EXPECT_EQ(Status(), Gbk("运行状态：任务停止"));
+  EXPECT_EQ(window_->Results().RowCount(), 0);
+  EXPECT_EQ(server_.Requests().size(), 1u);
+}
+
+TEST_F(MainWindowTest, DoubleClickingTheKeywordBoxEmptiesItAlsoDuringAHarvest) {
+  TypeSeeds();
+  ws::headless::DoubleClickIn(window_->Window(), kKeywordsX, kKeywordsY);
+  Pump();
+  EXPECT_EQ(window_->Keywords().Text(), "");
+  backend_->AdvanceTime(1000);
+
+  server_.SetSuggestFault(SuggestFault::kNeverAnswer);
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return !server_.Requests().empty(); }));
+  ws::headless::DoubleClickIn(window_->Window(), kKeywordsX, kKeywordsY);
+  Pump();
+  EXPECT_EQ(window_->Keywords().Text(), "");
+  EXPECT_EQ(window_->StartButton().Disabled(), 1);  // the harvest still runs
+  // A single click changes nothing.
+  backend_->AdvanceTime(1000);
+  ws::headless::Type("x");
+  ClickAt(kKeywordsX, kKeywordsY);
+  EXPECT_EQ(window_->Keywords().Text(), "x");
+}
+
+TEST_F(MainWindowTest, TheCoverLabelTakesThePointerOverTheResultList) {
+  for (auto [x, y] : {std::pair{20, 40}, std::pair{140, 160}, std::pair{260, 280}}) {
+    ws::headless::MoveMouseIn(window_->Window(), x, y);
+    Pump();
+    EXPECT_EQ(window_->Host().HitTest(float(x), float(y)), window_->Cover().Handle()) << x;
+  }
+  // Made later, the status label lies above its strip too.
+  EXPECT_EQ(window_->Host().HitTest(200, 300), window_->Status().Handle());
+}
+
+// The menu's first entry with its icon, then the separators and the three links.
+void ExpectMenu(UiPopupMenu& menu, const char* first, std::span<const uint8_t> icon) {
+  ASSERT_EQ(menu.ItemCount(), 7);
+  EXPECT_EQ(menu.ItemText(1), Gbk(first));
+  EXPECT_EQ(menu.Item(1)->icon, Bytes(icon));
+  EXPECT_EQ(menu.Item(1)->type, menu_item::kCommand);
+  for (int i : {2, 4, 6}) {
+    EXPECT_EQ(menu.Item(i)->type, menu_item::kSeparator) << i;
+    EXPECT_EQ(menu.ItemText(i), "") << i;
+    EXPECT_TRUE(menu.Item(i)->icon.empty()) << i;
+  }
+  EXPECT_EQ(menu.ItemText(3), Gbk("联系QQ"));
+  EXPECT_EQ(menu.Item(3)->icon, Bytes(assets::IconQq()));
+  EXPECT_EQ(menu.ItemText(5), Gbk("联系旺旺"));
+  EXPECT_EQ(menu.Item(5)->icon, Bytes(assets::IconWangwang()));
+  EXPECT_EQ(menu.ItemText(7), Gbk("打开官网"));
+  EXPECT_EQ(menu.Item(7)->icon, Bytes(assets::IconHome()));
+}
+
+TEST_F(MainWindowTest, TheFirstMenuEntryTogglesKeepOnTopAndTheLinksOpenTheirAddresses) {
+  UiPopupMenu& menu = window_->Menu();
+  ExpectMenu(menu, "窗口置顶", assets::IconTopmost());
+  EXPECT_FALSE(ws::IsTopmost(window_->Window()));
+  menu.Item(1)->action.routine();
+  EXPECT_TRUE(window_->Topmost());
+  EXPECT_TRUE(ws::IsTopmost(window_->Window()));
+  ExpectMenu(menu, "取消置顶", assets::IconLeaveTop());
+  menu.Item(1)->action.routine();
+  EXPECT_FALSE(window_->Topmost());
+  EXPECT_FALSE(ws::IsTopmost(window_->Window()));
+  ExpectMenu(menu, "窗口置顶", assets::IconTopmost());
+
+  for (int i : {3, 5, 7})
+    menu.Item(i)->action.routine();
+  ASSERT_EQ(opened_.size(), 3u);
+  EXPECT_EQ(opened_[0], DecodeLink(kLinkQq));
+  EXPECT_EQ(opened_[1], DecodeLink(kLinkWangwang));
+  // The home page is the user guide shipped with the program.
+  EXPECT_EQ(opened_[2].rfind("file://", 0), 0u) << opened_[2];
+  EXPECT_NE(opened_[2].find("docs/user-guide.html"), std::string::npos) << opened_[2];
+}
+
+TEST_F(MainWindowTest, CaptionButton256OpensTheMenuAtTheCursorAndTheOthersDoNot) {
+  const ws::Hwnd window = window_->Window();
+  UiControl* menu_button = nullptr;
+  UiControl* minimize = nullptr;
+  for (const auto& b : window_->Host().CaptionButtons()) {
+    if (b->Kind() == kMenuCaptionButton) menu_button = b.get();
+    if (b->Kind() == frame::kMinimize) minimize = b.get();
+  }
+  ASSERT_NE(menu_button, nullptr);
+  ASSERT_NE(minimize, nullptr);
+  // While a menu is open a timer looks for its window, notes where it is and closes it.
+  int opened = 0;
+  ws::Hwnd seen = 0;
+  RectI at;
+  ws::PointI cursor;
+  auto click = [&](UiControl* button) {
+    const RectF r = button->Rect();
+    ws::SetTimer(window, 77, 50, [&](ws::Hwnd, ws::Message, uintptr_t, uint32_t) {
+      ws::KillTimer(window, 77);
+      const ws::Hwnd front = ws::GetForegroundWindow();
+      if (front != window && ws::GetWindowText(front) == "Lw_Ui_Menu") {
+        ++opened;
+        seen = front;
+        at = ws::GetWindowRect(front);
+        cursor = ws::GetCursorPos();
+        ws::headless::PressKey(ws::VK_ESCAPE);
+      }
+    });
+    ClickAt(int(r.left + r.width / 2), int(r.top + r.height / 2));
+    for (int i = 0; i < 5; ++i) {
+      backend_->AdvanceTime(100);
+      Pump();
+    }
+    ws::KillTimer(window, 77);
+  };
+  click(minimize);
+  EXPECT_EQ(opened, 0);
+  ws::ShowWindow(window, ws::SW_RESTORE);
+  Pump();
+  click(menu_button);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(ws::IsWindow(seen));  // closed again by the Escape key
+  // At the cursor: over the button, the menu's corner where the pointer is.
+  EXPECT_EQ(at.left, cursor.x);
+  EXPECT_EQ(at.top, cursor.y);
+  const RectI w = ws::GetWindowRect(window);
+  const RectF b = menu_button->Rect();
+  EXPECT_GE(cursor.x - w.left, b.left);
+  EXPECT_LT(cursor.x - w.left, b.right());
+  EXPECT_GE(cursor.y - w.top, b.top);
+  EXPECT_LT(cursor.y - w.top, b.bottom());
+  EXPECT_EQ(closed_, 0);
+}
+
+TEST_F(MainWindowTest, TheCloseButtonClosesTheProgram) {
+  for (const auto& b : window_->Host().CaptionButtons()) {
+    if (b->Kind() != frame::kClose) continue;
+    const RectF r = b->Rect();
+    ClickAt(int(r.left + r.width / 2), int(r.top + r.height / 2));
+  }
+  ASSERT_TRUE(PumpUntil([&] { return closed_ > 0; }));
+  EXPECT_EQ(closed_, 1);
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,256 @@
+// The real program's window on an X server of the test's own (Xvfb, openbox, the input method
+// fcitx5 with pinyin), used as a person uses it through XTest: two seeds typed (one Chinese, by
+// pinyin), a harvest against the loopback suggestion service,
+// stop, the menu's keep-on-top read back from the window manager, the double click that clears
+// the keywords, and the close button.
+// Screenshots of the run are kept in the build folder (bin/artefacts/main_window_x11/).
+// GoogleTest and the project's headers come first: Xlib's macros would break them.
+// clang-format off
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/install_layout.h"
+#include "base/codepage.h"
+#include "suggest/suggest_server.h"
+#include "tests/app/headless_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/ui/core/x11_fixture.h"
+#include "tests/ui/core/x11_pinyin.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace lw {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Window pixels the person clicks: the keyword box, the two buttons, the caption's menu
+// button (256) and the close button.
+constexpr int kKeywordsX = 337, kKeywordsY = 100;
+constexpr int kStartX = 337, kStartY = 197;
+constexpr int kStopX = 337, kStopY = 259;
+constexpr int kMenuButtonX = 321, kMenuButtonY = 16;
+constexpr int kCloseX = 382, kCloseY = 16;
+// The result list's inside, below its header.
+constexpr int kListLeft = 14, kListTop = 60, kListWidth = 250, kListHeight = 220;
+
+bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class MainWindowX11Test : public ws::X11Fixture {
+ protected:
+  void SetUp() override {
+    StartServer();
+    if (HasFatalFailure() || IsSkipped()) return;
+    // The menu's windows come and go while the probe looks through the tree: a window gone
+    // meanwhile is no failure.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    StartWindowManager();
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (std::string missing = test::Pinyin::Missing(); !missing.empty()) {
+      LW_SKIP_OR_FAIL(missing + " is missing");
+    }
+    // The input method runs before the program starts, as on a Chinese user's desktop; the
+    // program inherits XMODIFIERS from the test.
+    std::string why;
+    ASSERT_TRUE(pinyin_.Start(probe_, why)) << why;
+    ASSERT_TRUE(service_.Start());
+    artefacts_ = ProgramFolder() / "artefacts" / "main_window_x11";
+    std::filesystem::create_directories(artefacts_);
+  }
+  void TearDown() override {
+    program_.reset();
+    service_.Stop();
+    if (!pinyin_.Stop()) ADD_FAILURE() << "the input method did not stop";
+    X11Fixture::TearDown();
+  }
+
+  void StartProgram() {
+    program_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{
+        "env", "DISPLAY=" + server_->display(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+        test::HarvesterProgram(), "--endpoint", service_.Endpoint(), "--output", output_.string()});
+    ASSERT_TRUE(program_->started());
+  }
+  // Waits (at most 20 s) until `condition` holds.
+  template <class Condition>
+  bool WaitFor(Condition condition) {
+    return test::WaitUntilTrue(condition, 20s);
+  }
+  void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  // Clicks a point of the main window, and lets the program take it in.
+  void ClickIn(int x, int y) {
+    FakeClick(origin_.x + x, origin_.y + y);
+    Sleep(300);
+  }
+  void Type(const char* letters) {
+    for (const char* c = letters; *c; ++c) {
+      TypeKey(static_cast<unsigned long>(*c));
+      Sleep(20);
+    }
+  }
+  ws::PointI OriginOf(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(probe_, w, DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  std::string NetWmState(Window w) {
+    std::string out;
+    test::RunProgram(
+        {"xprop", "-display", server_->display(), "-id", std::to_string(w), "_NET_WM_STATE"}, &out);
+    return out;
+  }
+  void Screenshot(const std::string& name) {
+    test::RunProgram({"import", "-display", server_->display(), "-window", "root",
+                      (artefacts_ / (name + ".png")).string()});
+  }
+  // The result list's pixels on the screen.
+  std::vector<uint32_t> ListPixels() {
+    std::vector<uint32_t> pixels;
+    XImage* shot = XGetImage(probe_, DefaultRootWindow(probe_), origin_.x + kListLeft,
+                             origin_.y + kListTop, kListWidth, kListHeight, AllPlanes, ZPixmap);
+    if (!shot) return pixels;
+    for (int y = 0; y < kListHeight; ++y)
+      for (int x = 0; x < kListWidth; ++x)
+        pixels.push_back(uint32_t(XGetPixel(shot, x, y)) & 0xFFFFFF);
+    XDestroyImage(shot);
+    return pixels;
+  }
+  size_t OutputSize() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(output_, ec);
+    return ec ? 0 : size_t(size);
+  }
+  // Opens the menu from caption button 256 and chooses its first entry.
+  void ChooseFirstMenuEntry(const std::string& screenshot) {
+    ClickIn(kMenuButtonX, kMenuButtonY);
+    Window menu = 0;
+    ASSERT_TRUE(WaitFor([&] { return (menu = FindXWindow("Lw_Ui_Menu")) != 0; }));
+    Sleep(400);  // its fade-in
+    Screenshot(screenshot);
+    const ws::PointI at = OriginOf(menu);
+    // At the cursor, which is over the caption button.
+    EXPECT_NEAR(at.x, origin_.x + kMenuButtonX, 2);
+    EXPECT_NEAR(at.y, origin_.y + kMenuButtonY, 2);
+    FakeClick(at.x + 60, at.y + 8 + 12);  // the first entry
+    ASSERT_TRUE(WaitFor([&] { return FindXWindow("Lw_Ui_Menu") == 0; }));
+    Sleep(300);
+  }
+
+  test::TempDir dir_;
+  std::filesystem::path output_ = dir_ / "words.txt";
+  std::filesystem::path artefacts_;
+  SuggestServer service_{SuggestServerConfig{7, 6, "", ""}};
+  std::unique_ptr<test::ChildProcess> program_;
+  test::Pinyin pinyin_;
+  ws::PointI origin_;
+};
+
+TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndCloses) {
+  StartProgram();
+  Window main = 0;
+  ASSERT_TRUE(WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) << program_->Stderr();
+  ASSERT_TRUE(WaitForWmState(main));
+  Sleep(600);  // the show effect
+  origin_ = OriginOf(main);
+  Screenshot("1-started");
+  const std::vector<uint32_t> empty_list = ListPixels();
+
+  // Two seeds, one a line: "你好" typed as a Chinese user does, by pinyin through the input
+  // method, then an ASCII one with the input method switched off (with pinyin on, the letters
+  // of "dress" would be composed and Return would commit them as they stand, eating the line
+  // break).
+  ClickIn(kKeywordsX, kKeywordsY);
+  ASSERT_TRUE(pinyin_.SwitchOn([this](int ms) { Sleep(ms); })) << "pinyin could not be switched on";
+  Type("nihao");
+  Sleep(300);
+  Screenshot("2-composing");
+  TypeKey(XK_space);  // the first candidate: 你好
+  Sleep(300);
+  TypeKey(XK_Return);
+  Sleep(300);
+  pinyin_.Remote("-c");
+  ASSERT_TRUE(WaitFor([&] { return pinyin_.Remote("-n").find("pinyin") == std::string::npos; }));
+  Type("dress");
+  Sleep(300);
+  Screenshot("3-seeds");
+
+  // Start: rows come, both seeds are harvested, the list shows them.
+  ClickIn(kStartX, kStartY);
+  const std::string nihao = Utf8ToGbk("你好") + " ", dress = "dress ";
+  // Each seed, then each of its five words, is asked for: twelve requests in all.
+  ASSERT_TRUE(WaitFor([&] { return service_.Requests().size() == 12; }))
+      << service_.Requests().size() << "\n"
+      << test::ReadFile(output_);
+  std::vector<std::string> queries;
+  for (const auto& r : service_.Requests())
+    queries.push_back(r.Param("query"));
+  ASSERT_EQ(queries.size(), 12u);
+  EXPECT_EQ(queries[0], "你好");
+  EXPECT_EQ(queries[6], "dress");
+  Sleep(800);  // the pause after the last request, and the finish
+  Screenshot("4-harvested");
+  const std::string words = test::ReadFile(output_);
+  EXPECT_EQ(words.rfind(nihao, 0), 0u) << words;
+  EXPECT_TRUE(Holds(words, "\r\n" + dress)) << words;
+  EXPECT_NE(ListPixels(), empty_list);
+
+  // A harvest waiting for a reply that never comes: stop ends it, nothing more is written.
+  service_.SetSuggestFault(SuggestFault::kNeverAnswer);
+  service_.ClearRequests();
+  ClickIn(kStartX, kStartY);
+  ASSERT_TRUE(WaitFor([&] { return !service_.Requests().empty(); }));
+  ClickIn(kStopX, kStopY);
+  Screenshot("5-stopped");
+  const size_t stopped_size = OutputSize();
+  Sleep(1000);
+  EXPECT_EQ(OutputSize(), stopped_size);
+  EXPECT_EQ(service_.Requests().size(), 1u);
+  EXPECT_EQ(program_->WaitFor(0ms), -1) << "the program ended";
+
+  // Keep on top, from the menu of caption button 256, and back.
+  EXPECT_FALSE(Holds(NetWmState(main), "_NET_WM_STATE_ABOVE")) << NetWmState(main);
+  ChooseFirstMenuEntry("6-menu");
+  ASSERT_TRUE(WaitFor([&] { return Holds(NetWmState(main), "_NET_WM_STATE_ABOVE"); }))
+      << NetWmState(main);
+  ChooseFirstMenuEntry("7-menu-on-top");
+  ASSERT_TRUE(WaitFor([&] { return !Holds(NetWmState(main), "_NET_WM_STATE_ABOVE"); }))
+      << NetWmState(main);
+
+  // A double click empties the keyword box: a start then has no seed and asks nothing.
+  service_.SetSuggestFault(SuggestFault::kNone);
+  FakeClick(origin_.x + kKeywordsX, origin_.y + kKeywordsY);
+  FakeClick(origin_.x + kKeywordsX, origin_.y + kKeywordsY);
+  Sleep(800);  // longer than a double click: the next click is a click of its own
+  Screenshot("8-cleared");
+  service_.ClearRequests();
+  ClickIn(kStartX, kStartY);
+  Sleep(1500);
+  EXPECT_TRUE(service_.Requests().empty()) << service_.Requests().size();
+
+  // The close button ends the program, with status 0.
+  ClickIn(kCloseX, kCloseY);
+  EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
+  EXPECT_EQ(FindXWindow("霁桐软件"), 0u);
+}
+
+TEST_F(MainWindowX11Test, TheStopSignalClosesTheWindowAsTheCloseButtonDoes) {
+  StartProgram();
+  Window main = 0;
+  ASSERT_TRUE(WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) << program_->Stderr();
+  program_->Signal(SIGTERM);
+  EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
+}
+
+}  // namespace
+}  // namespace lw
