@@ -126,6 +126,14 @@ bool Harvester::WaitForWorker(std::stop_token stop) {
   return !run || run->WaitFinished(stop);
 }
 
+bool Harvester::AllWorkersFinished() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Worker& worker : workers_) {
+    if (!worker.run->Finished()) return false;
+  }
+  return true;
+}
+
 bool Harvester::WriteLines(Run& run, const std::vector<std::string>& words) {
   std::stop_token stop = run.stop.get_token();
   for (const std::string& word : words) {
@@ -138,6 +146,8 @@ bool Harvester::WriteLines(Run& run, const std::vector<std::string>& words) {
 }
 
 bool Harvester::Act(Run& run, const std::function<void()>& action) {
+  // A stopped run asks nothing more of the view: a window being torn down stops answering.
+  if (run.stop.stop_requested()) return false;
   bool done = false;
   view_.Invoke([&] {
     if (run.stop.stop_requested()) return;

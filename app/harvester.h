@@ -55,6 +55,8 @@ class Harvester {
   // `stop`, waits until then or until `stop` is requested, and answers whether the worker ended.
   void WaitForWorker();
   bool WaitForWorker(std::stop_token stop);
+  // Whether every worker thread started so far, stopped ones too, has ended.
+  bool AllWorkersFinished();
 
  private:
   struct Run;

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <chrono>
+#include <thread>
 
 #include "app/stored_texts.h"
 #include "assets/embedded.h"
@@ -186,13 +187,15 @@ void MainWindow::RebuildMenu(const std::string& first_text, std::span<const uint
 void MainWindow::WaitForHarvest() {
   if (!harvester_) return;
   harvester_->StopHarvest();
-  // The worker may be waiting for this thread to run its last action: answer it meanwhile.
+  // Every worker, stopped earlier ones too, may be waiting for this thread to run its last
+  // action: answer them meanwhile, until all have ended.
+  // A worker's end posts nothing, so look every few milliseconds (on a real clock, whatever
+  // clock the window system keeps).
   const auto limit = std::chrono::steady_clock::now() + kWorkerEndLimit;
-  std::stop_source now;
-  now.request_stop();
-  ws::ProcessMessagesUntil(UINT64_MAX, [&] {
-    return harvester_->WaitForWorker(now.get_token()) || std::chrono::steady_clock::now() > limit;
-  });
+  while (!harvester_->AllWorkersFinished() && std::chrono::steady_clock::now() < limit) {
+    ws::ProcessPendingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   view_->Detach();
   harvester_.reset();
 }

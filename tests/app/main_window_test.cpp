@@ -228,6 +228,23 @@ TEST_F(MainWindowTest, StopDuringARequestThatNeverAnswersEndsTheHarvestAtOnce) {
   EXPECT_EQ(server_.Requests().size(), 1u);
 }
 
+// Closing the form while a stopped harvest and a new one both wait on requests that never
+// answer: the form serves both workers until each has ended, and only then lets them go.
+TEST_F(MainWindowTest, ClosingTheFormEndsAStoppedAndARunningHarvest) {
+  server_.SetSuggestFault(SuggestFault::kNeverAnswer);
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return server_.Requests().size() == 1; }));
+  ClickAt(kStopX, kStopY);
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return server_.Requests().size() == 2; }));
+  EXPECT_FALSE(window_->Harvest().AllWorkersFinished());
+  const auto before = std::chrono::steady_clock::now();
+  window_.reset();
+  // Well before a request's own time-out: the stop abandons both requests.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
+}
+
 TEST_F(MainWindowTest, DoubleClickingTheKeywordBoxEmptiesItAlsoDuringAHarvest) {
   TypeSeeds();
   ws::headless::DoubleClickIn(window_->Window(), kKeywordsX, kKeywordsY);
