@@ -57,6 +57,11 @@ uint32_t ColorValueOf(gfx::Argb argb) {
   return (gfx::BlueOf(argb) << 16) | (gfx::GreenOf(argb) << 8) | gfx::RedOf(argb);
 }
 
+// Whether a key code is that of a letter (its capital) or a digit.
+bool IsAccessKeyCode(ws::WParam key) {
+  return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
 // Called first for every message of a menu window; it always lets the message go on.
 ws::LResult MenuWindowHook(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LParam l) {
   switch (m) {
@@ -71,8 +76,10 @@ ws::LResult MenuWindowHook(ws::Hwnd window, ws::Message m, ws::WParam w, ws::LPa
       }
       break;
     case ws::WM_KEYDOWN:
-      // A plain key press counts as an access key; Esc closes this level only.
-      ws::SendMessage(window, ws::WM_SYSCHAR, w, l);
+      // A letter or a digit pressed alone counts as an access key. Only those: other keys
+      // share their codes with letters (F5 with 't', numpad 1 with 'a'). Esc closes this level
+      // only.
+      if (IsAccessKeyCode(w)) ws::SendMessage(window, ws::WM_SYSCHAR, w, l);
       if (w == static_cast<ws::WParam>(ws::VK_ESCAPE)) ws::PostMessage(window, ws::WM_CLOSE, 0, 0);
       break;
     case ws::WM_DESTROY:
