@@ -308,7 +308,7 @@ ControlHandle UiScrollBar::CreateScrollBar(uintptr_t parent, float left, float t
   minimum_ = minimum;
   maximum_ = maximum;
   page_step_ = page_step;
-  line_step_ = line_step;
+  line_step_ = line_step > 0 ? line_step : 1;
   notify_while_dragging_ = notify_while_dragging;
   orientation_ = orientation;
   auto_hide_ = auto_hide;
@@ -372,6 +372,8 @@ int UiScrollBar::PageStep(std::optional<int> value) {
 }
 
 int UiScrollBar::LineStep(std::optional<int> value) {
+  // A step that does not move towards the arrow's bound would run past the other one.
+  if (value && *value <= 0) value.reset();
   return Access(*this, line_step_, value);
 }
 
