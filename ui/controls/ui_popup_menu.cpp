@@ -52,6 +52,12 @@ std::map<ws::Hwnd, PendingCommand>& PendingCommands() {
   return pending;
 }
 
+// The menu loops running on this thread.
+int& LoopsRunning() {
+  thread_local int loops = 0;
+  return loops;
+}
+
 // A colour value 0x00BBGGRR with the red, green and blue of an ARGB colour.
 uint32_t ColorValueOf(gfx::Argb argb) {
   return (gfx::BlueOf(argb) << 16) | (gfx::GreenOf(argb) << 8) | gfx::RedOf(argb);
@@ -270,6 +276,10 @@ int UiPopupMenu::MinWidth() const {
   return settings_.min_width;
 }
 
+int UiPopupMenu::LoopDepth() {
+  return LoopsRunning();
+}
+
 void UiPopupMenu::PaintDefaultBackground(ws::Hwnd window, gfx::Graphics& g, int width, int height) {
   g.Clear(0x00FFFFFF);
   RectF r{6, 6, float(width - 12), float(height - 12)};
@@ -295,6 +305,11 @@ void UiPopupMenu::Show(ws::Hwnd parent, int x, int y, bool popup) {
     return;
   }
   const Settings s = Snapshot();
+  // From here to the end this menu is shown, its show effect and its loop running.
+  ++LoopsRunning();
+  struct Leaving {
+    ~Leaving() { --LoopsRunning(); }
+  } leaving;
 
   // The size from the items.
   int width = s.min_width >= 1 && s.min_width < kSmallestWidth ? kSmallestWidth : s.min_width;

@@ -156,6 +156,10 @@ class UiPopupMenu {
   gfx::Argb AccentColor() const;
   int MinWidth() const;
 
+  // How many menu loops run on the calling thread now: the depth of the chain open there (0
+  // when none is).
+  static int LoopDepth();
+
   // The background a menu window gets unless the menu has a routine of its own: a translucent
   // white rounded face with a soft shadow and an icon stripe in the accent colour ("Lw_Ui_pWnd",
   // else the theme colour of the chain's owner).
