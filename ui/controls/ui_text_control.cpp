@@ -66,13 +66,15 @@ std::shared_ptr<gfx::Font> UiTextControl::Font(std::optional<std::shared_ptr<gfx
   });
 }
 
-gfx::StringFormat* UiTextControl::StringFormat(std::unique_ptr<gfx::StringFormat> format) {
-  return OnHostThread([&] {
+std::optional<gfx::StringFormat> UiTextControl::StringFormat(
+    std::unique_ptr<gfx::StringFormat> format) {
+  return OnHostThread([&]() -> std::optional<gfx::StringFormat> {
     if (format) {
       look_.format = std::move(format);
       FontReplaced();
     }
-    return look_.format.get();
+    if (!look_.format) return std::nullopt;
+    return *look_.format;
   });
 }
 
