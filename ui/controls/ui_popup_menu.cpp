@@ -300,8 +300,12 @@ void UiPopupMenu::PaintDefaultBackground(ws::Hwnd window, gfx::Graphics& g, int 
 }
 
 void UiPopupMenu::Show(ws::Hwnd parent, int x, int y, bool popup) {
-  if (parent && ws::GetWindowThread(parent) != std::this_thread::get_id()) {
-    ReportProgrammingError("a menu shown off the thread of the window it opens from");
+  // Menus are shown on the UI thread: the owner's (or parent's), or without one the thread
+  // the toolkit was started on.
+  const std::thread::id ui_thread = parent ? ws::GetWindowThread(parent) : ToolkitThread();
+  if (ui_thread != std::this_thread::get_id()) {
+    ReportProgrammingError(parent ? "a menu shown off the thread of the window it opens from"
+                                  : "a menu without an owner shown off the UI thread");
     return;
   }
   const Settings s = Snapshot();

@@ -15,8 +15,9 @@
 // The chain closes as a whole when the activation leaves it (a press outside it, another
 // program); Esc closes one level; a plain letter works as an access key.
 //
-// Threads. Menus are shown on the thread that owns their owner window (the UI thread); a show
-// asked for elsewhere is reported as a programming error and does nothing. The item operations
+// Threads. Menus are shown on the thread that owns their owner window (the UI thread), or
+// without an owner on the thread the toolkit was started on; a show asked for elsewhere is
+// reported as a programming error (base/programming_error.h) and does nothing. The item operations
 // may be called from any thread: the records are guarded, and a change affects the next show
 // only, since every show works on copies.
 #pragma once
