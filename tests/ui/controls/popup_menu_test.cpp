@@ -342,7 +342,7 @@ TEST_F(MenuTest, ASubmenuOpensBesideItsItemAndTurnsAtTheWorkAreasEdges) {
 TEST_F(MenuTest, ASubmenuIsNotShownWithoutAFocusedItemInItsParent) {
   UiPopupMenu sub;
   sub.AddItem(G("子项"));
-  Watch(sub);
+  Watch(sub, true);  // should it show, it closes at once: the test fails, it does not hang
   UiPopupMenu menu;
   menu.AddItem(G("第一"));
   bool shown_without_focus = true;
