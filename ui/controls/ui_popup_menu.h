@@ -25,6 +25,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -175,8 +176,31 @@ class UiPopupMenu {
     gfx::Argb accent = 0;
   };
   Settings Snapshot() const;
-  void Show(ws::Hwnd owner_or_parent, int x, int y, bool popup);
   MenuItemRecord* At(int index);
+
+  // A show, step by step (ui_popup_menu_show.cpp): the window's size from the items, its
+  // place on the screen, the window made with its host and item controls, and its loop.
+  struct Extent {
+    int width = 0;
+    int height = 0;
+  };
+  struct Placement {
+    int x = 0;
+    int y = 0;
+    bool to_left = false;  // a submenu opening on its parent's left
+  };
+  struct OpenWindow;
+  void Show(ws::Hwnd owner_or_parent, int x, int y, bool popup);
+  static Extent Measure(const Settings& s);
+  // Nothing for a submenu whose parent has no focused item to open beside.
+  static std::optional<Placement> Place(ws::Hwnd parent, const Extent& extent, int x, int y,
+                                        bool popup);
+  // Nothing when the window or its host cannot be made.
+  static std::unique_ptr<OpenWindow> MakeWindow(const Settings& s, ws::Hwnd parent,
+                                                const Extent& extent, const Placement& at,
+                                                bool popup);
+  // Shows the window and serves the thread's messages until it is gone (or told to quit).
+  static void RunLoop(OpenWindow& open, const Placement& at, bool popup);
 
   mutable std::mutex mutex_;
   Settings settings_;
