@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/controls/class_helpers.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
@@ -51,39 +52,41 @@ ControlHandle UiPicture::CreatePicture(uintptr_t parent, float left, float top, 
                                        float height, std::span<const uint8_t> bytes, int animate,
                                        gfx::Argb background, int fix_zero_delays, int sizing_mode,
                                        RectI nine_grid, uint32_t frame_style, int visible) {
-  if (ControlHandle made = Handle()) return made;
-  // Not created yet, the picture is nobody else's: its fields are set here, before the base's
-  // Create carries the rest over to the host's thread.
-  image_bytes_.assign(bytes.begin(), bytes.end());
-  TakeImage(Decode(image_bytes_));
-  animate_ = animate;
-  frame_style_ = frame_style;
-  sizing_mode_ = sizing_mode;
-  background_ = background;
-  if (frame_delays_.empty() && image_) frame_delays_ = {kDefaultDelay};
-  fix_zero_delays_ = fix_zero_delays;
-  FixZeroDelays();
-  nine_grid_ = nine_grid;
-  transition_running_ = false;
-  return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (ControlHandle made = Handle()) return made;
+    image_bytes_.assign(bytes.begin(), bytes.end());
+    TakeImage(Decode(image_bytes_));
+    animate_ = animate;
+    frame_style_ = frame_style;
+    sizing_mode_ = sizing_mode;
+    background_ = background;
+    if (frame_delays_.empty() && image_) frame_delays_ = {kDefaultDelay};
+    fix_zero_delays_ = fix_zero_delays;
+    FixZeroDelays();
+    nine_grid_ = nine_grid;
+    transition_running_ = false;
+    return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  });
 }
 
 ControlHandle UiPicture::CreateIconPicture(uintptr_t parent, float left, float top, float width,
                                            float height, const gfx::Icon& icon,
                                            gfx::Argb background, int sizing_mode,
                                            uint32_t frame_style, int visible) {
-  if (ControlHandle made = Handle()) return made;
-  image_bytes_.clear();
-  TakeImage(gfx::Image::Single(icon.ToBitmap()));
-  animate_ = 0;
-  frame_delays_ = {kDefaultDelay};
-  frame_style_ = frame_style;
-  sizing_mode_ = sizing_mode;
-  background_ = background;
-  fix_zero_delays_ = 0;
-  nine_grid_ = {};
-  transition_running_ = false;
-  return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (ControlHandle made = Handle()) return made;
+    image_bytes_.clear();
+    TakeImage(gfx::Image::Single(icon.ToBitmap()));
+    animate_ = 0;
+    frame_delays_ = {kDefaultDelay};
+    frame_style_ = frame_style;
+    sizing_mode_ = sizing_mode;
+    background_ = background;
+    fix_zero_delays_ = 0;
+    nine_grid_ = {};
+    transition_running_ = false;
+    return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  });
 }
 
 int UiPicture::Animate(std::optional<int> flag) {
