@@ -110,35 +110,36 @@ std::optional<ws::LResult> UiButton::HandleEvent(uint32_t code, ws::WParam w, ws
 }
 
 std::string UiButton::SetText(std::optional<std::string> caption) {
-  return ReplacingTextGbk(*this, text_, caption, [&] { RegisterMnemonic(); });
+  return FromWide(SetTextWide(WideOf(caption)));
 }
 
 std::u16string UiButton::SetTextWide(std::optional<std::u16string> caption) {
-  return ReplacingText(*this, text_, std::move(caption), [&] { RegisterMnemonic(); });
+  return Setting(*this, text_, std::move(caption),
+                 {.only_when_different = true, .changed = [this] { RegisterMnemonic(); }});
 }
 
 int UiButton::Rounded(std::optional<int> value) {
-  return RepaintingField(*this, rounded_, value);
+  return Setting(*this, rounded_, value);
 }
 
 std::vector<uint8_t> UiButton::Image(std::optional<std::vector<uint8_t>> bytes) {
-  return RepaintingField(*this, image_, bytes);
+  return Setting(*this, image_, bytes);
 }
 
 int UiButton::ImagePosition(std::optional<int> mode) {
-  return RepaintingField(*this, image_position_, mode);
+  return Setting(*this, image_position_, mode);
 }
 
 int UiButton::ContentOffsetX(std::optional<int> pixels) {
-  return RepaintingField(*this, offset_x_, pixels);
+  return Setting(*this, offset_x_, pixels);
 }
 
 int UiButton::ContentOffsetY(std::optional<int> pixels) {
-  return RepaintingField(*this, offset_y_, pixels);
+  return Setting(*this, offset_y_, pixels);
 }
 
 int UiButton::ImageGap(std::optional<int> pixels) {
-  return RepaintingField(*this, image_gap_, pixels);
+  return Setting(*this, image_gap_, pixels);
 }
 
 int UiButton::State() {

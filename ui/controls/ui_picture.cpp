@@ -127,13 +127,7 @@ std::vector<uint8_t> UiPicture::SetImage(std::optional<std::span<const uint8_t>>
 }
 
 gfx::Argb UiPicture::BackgroundColor(std::optional<gfx::Argb> color) {
-  return OnHostThread([&] {
-    if (color) {
-      background_ = *color;
-      Repaint();
-    }
-    return background_;
-  });
+  return Setting(*this, background_, color);
 }
 
 void UiPicture::DrawSized(gfx::Graphics& g, const RectF& area) {

@@ -357,33 +357,22 @@ int UiScrollBar::Maximum(std::optional<int> value) {
   });
 }
 
-namespace {
-// A plain accessor of an int field, run on the host's thread.
-template <class Self>
-int Access(Self& self, int& field, std::optional<int> value) {
-  return self.OnHostThread([&] {
-    if (value) field = *value;
-    return field;
-  });
-}
-}  // namespace
-
 int UiScrollBar::PageStep(std::optional<int> value) {
-  return Access(*this, page_step_, value);
+  return Setting(*this, page_step_, value, {.repaint = false});
 }
 
 int UiScrollBar::LineStep(std::optional<int> value) {
   // A step that does not move towards the arrow's bound would run past the other one.
   if (value && *value <= 0) value.reset();
-  return Access(*this, line_step_, value);
+  return Setting(*this, line_step_, value, {.repaint = false});
 }
 
 int UiScrollBar::NotifyWhileDragging(std::optional<int> value) {
-  return Access(*this, notify_while_dragging_, value);
+  return Setting(*this, notify_while_dragging_, value, {.repaint = false});
 }
 
 int UiScrollBar::AutoHide(std::optional<int> value) {
-  return Access(*this, auto_hide_, value);
+  return Setting(*this, auto_hide_, value, {.repaint = false});
 }
 
 void UiScrollBar::SetNotifyRoutine(NotifyRoutine routine) {

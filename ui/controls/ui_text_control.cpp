@@ -5,19 +5,19 @@
 namespace lw {
 
 gfx::Argb UiTextControl::TextColor(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, look_.color, color);
+  return Setting(*this, look_.color, color);
 }
 
 gfx::Argb UiTextControl::GlowColor(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, look_.glow, color);
+  return Setting(*this, look_.glow, color);
 }
 
 int UiTextControl::TextEffect(std::optional<int> value) {
-  return RepaintingField(*this, look_.text_effect, value);
+  return Setting(*this, look_.text_effect, value);
 }
 
 int UiTextControl::AutoContrast(std::optional<int> value) {
-  return RepaintingField(*this, look_.auto_contrast, value);
+  return Setting(*this, look_.auto_contrast, value);
 }
 
 void UiTextControl::FontReplaced() {
