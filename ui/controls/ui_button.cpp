@@ -122,7 +122,7 @@ int UiButton::Rounded(std::optional<int> value) {
   return Setting(*this, rounded_, value);
 }
 
-std::vector<uint8_t> UiButton::Image(std::optional<std::vector<uint8_t>> bytes) {
+std::vector<uint8_t> UiButton::ImageBytes(std::optional<std::vector<uint8_t>> bytes) {
   return Setting(*this, image_, bytes);
 }
 

@@ -165,7 +165,9 @@ TEST_F(ButtonTest, PressedTheCaptionAndImageMoveOnePixelRightAndDown) {
 
   // With an image, and pressed by the mouse.
   auto icon = assets::ProgramIcon16();
-  b.Image(std::vector<uint8_t>(icon.begin(), icon.end()));
+  EXPECT_EQ(b.ImageBytes(std::vector<uint8_t>(icon.begin(), icon.end())),
+            std::vector<uint8_t>(icon.begin(), icon.end()));
+  EXPECT_EQ(b.ImageBytes().size(), icon.size());
   b.ImageGap(4);
   b.Paint(0);
   const NotingButton::Content with_image = b.contents.back();
