@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "base/codepage.h"
+#include "ui/controls/text_look.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
@@ -10,6 +11,12 @@ namespace lw {
 std::optional<std::u16string> WideOf(const std::optional<std::string>& gbk) {
   if (!gbk) return std::nullopt;
   return ToWide(*gbk);
+}
+
+void RegisterAccessKey(UiControl& control, std::u16string_view caption) {
+  if (const ws::Hwnd window = control.HostWindow()) {
+    ws::SendMessage(window, hm::kSetAccessKey, control.Handle(), MnemonicKey(caption));
+  }
 }
 
 ControlHandle CreateOnHostThread(uintptr_t parent, const std::function<ControlHandle()>& make) {

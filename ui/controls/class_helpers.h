@@ -1,10 +1,11 @@
-// Helpers the control classes share: the accessor of their settings, and making a control on
-// its host's thread.
+// Helpers the control classes share: the accessor of their settings, registering an access
+// key, and making a control on its host's thread.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/controls/ui_control.h"
 
@@ -37,6 +38,11 @@ T Setting(UiControl& control, T& field, std::optional<T> value, const SettingRul
 
 // A GBK text given, in UTF-16; none when none is given.
 std::optional<std::u16string> WideOf(const std::optional<std::string>& gbk);
+
+// Registers with the control's host the access key `caption` marks (MnemonicKey); a caption
+// that marks none takes the control's key away. Nothing without a host window. On the host's
+// thread, as the classes call it (created, or their caption changed).
+void RegisterAccessKey(UiControl& control, std::u16string_view caption);
 
 // Runs a class's create operation `make` on the thread of the host `parent` (a host window or
 // a control) lives on, waiting for it there; at once when already on it, or when `parent`

@@ -58,12 +58,6 @@ ControlHandle UiButton::CreateButton(uintptr_t parent, int left, int top, int wi
   });
 }
 
-void UiButton::RegisterMnemonic() {
-  const ws::Hwnd window = HostWindow();
-  if (!window) return;
-  ws::SendMessage(window, hm::kSetAccessKey, Handle(), MnemonicKey(text_));
-}
-
 void UiButton::FadeTo(int state) {
   Transition(kFadeFrames);
   Paint(state);
@@ -74,7 +68,7 @@ std::optional<ws::LResult> UiButton::HandleEvent(uint32_t code, ws::WParam w, ws
   if (preview != -1) return preview;
   switch (code) {
     case ev::kCreated:
-      RegisterMnemonic();
+      RegisterAccessKey(*this, text_);
       break;
     case ev::kDestroyed:
       look_.format.reset();
@@ -114,8 +108,9 @@ std::string UiButton::SetText(std::optional<std::string> caption) {
 }
 
 std::u16string UiButton::SetTextWide(std::optional<std::u16string> caption) {
-  return Setting(*this, text_, std::move(caption),
-                 {.only_when_different = true, .changed = [this] { RegisterMnemonic(); }});
+  return Setting(*this, text_, std::move(caption), {.only_when_different = true, .changed = [this] {
+                                                      RegisterAccessKey(*this, text_);
+                                                    }});
 }
 
 int UiButton::Rounded(std::optional<int> value) {

@@ -69,7 +69,6 @@ class UiButton : public UiTextControl {
   virtual ws::LResult PreviewEvent(uint32_t, ws::WParam, ws::LParam) { return -1; }
 
  private:
-  void RegisterMnemonic();
   void DrawFace(gfx::Graphics& g, const RectF& paint, uint32_t theme) const;
   // Paint after a hover change: cross-faded over 4 frames.
   void FadeTo(int state);

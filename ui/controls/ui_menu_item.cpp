@@ -72,7 +72,7 @@ MenuItemRecord UiMenuItem::Item(std::optional<MenuItemRecord> item) {
   return OnHostThread([&] {
     if (item) {
       item_ = std::move(*item);
-      RegisterAccessKey();
+      RegisterAccessKey(*this, item_.text);
       Paint(last_hot_);
     }
     return item_;
@@ -83,16 +83,10 @@ bool UiMenuItem::LastHot() {
   return OnHostThread([&] { return last_hot_; });
 }
 
-void UiMenuItem::RegisterAccessKey() {
-  if (const ws::Hwnd window = HostWindow()) {
-    ws::SendMessage(window, hm::kSetAccessKey, Handle(), MnemonicKey(item_.text));
-  }
-}
-
 std::optional<ws::LResult> UiMenuItem::HandleEvent(uint32_t code, ws::WParam, ws::LParam) {
   switch (code) {
     case ev::kCreated:
-      RegisterAccessKey();
+      RegisterAccessKey(*this, item_.text);
       Paint(false);
       break;
     case ev::kDestroyed:

@@ -46,7 +46,6 @@ class UiMenuItem : public UiControl {
   // Shows this item's submenu beside it, holding the focus meanwhile; returns when the submenu
   // window is gone.
   void ShowSubmenu();
-  void RegisterAccessKey();
 
   MenuItemRecord item_;
   bool last_hot_ = false;
