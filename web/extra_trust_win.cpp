@@ -5,6 +5,7 @@
 #include <wincrypt.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -52,6 +53,74 @@ int AddPemCertificates(const std::string& pem, HCERTSTORE store) {
     }
   }
   return added;
+}
+
+bool IsIpv4(std::string_view host, BYTE out[4]) {
+  int part = 0;
+  int value = -1;
+  for (char c : host) {
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+      if (value > 255) return false;
+    } else if (c == '.' && value >= 0 && part < 3) {
+      out[part++] = static_cast<BYTE>(value);
+      value = -1;
+    } else {
+      return false;
+    }
+  }
+  if (part != 3 || value < 0) return false;
+  out[3] = static_cast<BYTE>(value);
+  return true;
+}
+
+// Whether a DNS name of a certificate ("*.example.com" included) names `host`.
+bool DnsNameMatches(std::string name, std::string host) {
+  for (auto* s : {&name, &host})
+    for (char& c : *s)
+      c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (name.rfind("*.", 0) == 0) {
+    const size_t dot = host.find('.');
+    return dot != std::string::npos && host.substr(dot) == name.substr(1);
+  }
+  return name == host;
+}
+
+// Whether the certificate names `host`: among its subject alternative names (a DNS name, or
+// the address of a host given as one), or by its common name when it has none. The system's
+// own check is not used here: Wine's does not know addresses among the alternative names.
+bool NamesHost(PCCERT_CONTEXT certificate, std::string_view host) {
+  BYTE address[4];
+  const bool by_address = IsIpv4(host, address);
+  PCERT_EXTENSION extension =
+      CertFindExtension(szOID_SUBJECT_ALT_NAME2, certificate->pCertInfo->cExtension,
+                        certificate->pCertInfo->rgExtension);
+  if (extension) {
+    CERT_ALT_NAME_INFO* names = nullptr;
+    DWORD size = 0;
+    if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData,
+                             extension->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names,
+                             &size)) {
+      return false;
+    }
+    bool found = false;
+    for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
+      const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+      if (entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && by_address) {
+        found =
+            entry.IPAddress.cbData == 4 && std::equal(address, address + 4, entry.IPAddress.pbData);
+      } else if (entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME && !by_address) {
+        const std::u16string name(reinterpret_cast<const char16_t*>(entry.pwszDNSName));
+        found = DnsNameMatches(FromWide(name, kCodePageUtf8), std::string(host));
+      }
+    }
+    LocalFree(names);
+    return found;
+  }
+  char common_name[256] = "";
+  CertGetNameStringA(certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME),
+                     common_name, sizeof common_name);
+  return DnsNameMatches(common_name, std::string(host));
 }
 
 }  // namespace
@@ -102,20 +171,7 @@ bool TrustedByExtraCertificates(const void* server_certificate, std::string_view
                                                       CERT_FIND_EXISTING, root, nullptr);
     if (known) {
       CertFreeCertificateContext(known);
-      // The name and the use as a server certificate, checked as the system checks them.
-      std::u16string name = ToWide(std::string(host), kCodePageUtf8);
-      SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
-      ssl.cbSize = sizeof ssl;
-      ssl.dwAuthType = AUTHTYPE_SERVER;
-      ssl.fdwChecks = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-      ssl.pwszServerName = reinterpret_cast<wchar_t*>(name.data());
-      CERT_CHAIN_POLICY_PARA policy{};
-      policy.cbSize = sizeof policy;
-      policy.pvExtraPolicyPara = &ssl;
-      CERT_CHAIN_POLICY_STATUS status{};
-      status.cbSize = sizeof status;
-      trusted = CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
-                status.dwError == 0;
+      trusted = NamesHost(certificate, host);
     }
   }
   CertFreeCertificateChain(chain);

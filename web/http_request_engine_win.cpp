@@ -224,26 +224,48 @@ class RequestTransfer {
   // up to one of the extra trusted certificates and is valid for the host, is sent to again
   // with only that fault ignored.
   bool Send(bool https) {
-    if (SendOnce()) return true;
+    // WinINet may remember for a while that a server's faults were ignored once, and send to it
+    // again without them: such a server is checked here all the same.
+    if (SendOnce()) return !https || !IgnoresCertificateFaults() || ServerTrusted();
     if (!https || Abandoned() || shared_->error != ERROR_INTERNET_INVALID_CA || !HaveExtraTrust()) {
       return false;
     }
-    PCCERT_CONTEXT certificate = nullptr;
-    DWORD size = sizeof certificate;
-    if (!InternetQueryOptionA(request_.get(), INTERNET_OPTION_SERVER_CERT_CONTEXT, &certificate,
+    DWORD flags = 0;
+    DWORD size = sizeof flags;
+    InternetQueryOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size);
+    flags |= SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+    InternetSetOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    if (!SendOnce()) return false;
+    return ServerTrusted();
+  }
+
+  // Whether this request goes ahead in spite of faults of the server's certificate.
+  bool IgnoresCertificateFaults() {
+    DWORD flags = 0;
+    DWORD size = sizeof flags;
+    if (!InternetQueryOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) {
+      return true;
+    }
+    return flags & (SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                    SECURITY_FLAG_IGNORE_CERT_DATE_INVALID | SECURITY_FLAG_IGNORE_WRONG_USAGE);
+  }
+
+  // Whether the server of this request's connection chains up to an extra trusted certificate
+  // and is valid for the host.
+  bool ServerTrusted() {
+    PCCERT_CHAIN_CONTEXT chain = nullptr;
+    DWORD size = sizeof chain;
+    if (!InternetQueryOptionA(request_.get(), INTERNET_OPTION_SERVER_CERT_CHAIN_CONTEXT, &chain,
                               &size) ||
-        !certificate) {
+        !chain) {
       return false;
     }
-    const bool trusted = TrustedByExtraCertificates(certificate, host_);
-    CertFreeCertificateContext(certificate);
-    if (!trusted) return false;
-    DWORD flags = 0;
-    size = sizeof flags;
-    InternetQueryOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size);
-    flags |= SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-    InternetSetOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
-    return SendOnce();
+    bool trusted = false;
+    if (chain->cChain > 0 && chain->rgpChain[0]->cElement > 0) {
+      trusted = TrustedByExtraCertificates(chain->rgpChain[0]->rgpElement[0]->pCertContext, host_);
+    }
+    CertFreeCertificateChain(chain);
+    return trusted;
   }
 
   // Reads the body, piece by piece, within its limit.
