@@ -45,6 +45,8 @@ void StopSignals::BlockInThisThread() {}
 StopSignals::StopSignals() : watch_(new Watch) {
   watch_->ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   Watch::current = this;
+  // A program started in a process group of its own has Ctrl+C turned off: turned on again.
+  SetConsoleCtrlHandler(nullptr, FALSE);
   SetConsoleCtrlHandler(&Watch::OnControl, TRUE);
 }
 

@@ -1,9 +1,10 @@
 // harvester-cli.exe, the console program, run as a child against the loopback suggestion
 // service: the harvest, its files by wide paths, the settings under %APPDATA%, usage errors and
-// Ctrl+Break.
+// Ctrl+C.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <csignal>
 #include <sstream>
 
 #include "app/install_layout.h"
@@ -42,6 +43,7 @@ class CliTest : public ::testing::Test {
     // Nothing of the user's own settings file.
     SetEnvironmentVariableW(L"APPDATA", (dir_.path() / "no-app-data").c_str());
   }
+  void StopWith(int signal);
   Strings Command(const std::string& endpoint) {
     return {Cli(),        "--headless", "--seeds",  PathText(seeds_),
             "--endpoint", endpoint,     "--output", PathText(output_)};
@@ -127,7 +129,9 @@ TEST_F(CliTest, BadCommandsAreUsageErrors) {
   }
 }
 
-TEST_F(CliTest, CtrlBreakStopsARequestThatNeverAnswers) {
+// Starts a harvest whose request never answers, sends `signal` once it waits for the reply and
+// checks the program stops at once with 130.
+void CliTest::StopWith(int signal) {
   SuggestServer server;
   ASSERT_TRUE(server.Start());
   server.SetSuggestFault(SuggestFault::kNeverAnswer);
@@ -135,18 +139,24 @@ TEST_F(CliTest, CtrlBreakStopsARequestThatNeverAnswers) {
   test::ChildProcess child(Command(server.Endpoint()));
   ASSERT_TRUE(test::WaitUntilTrue([&] { return !server.Requests().empty(); }, 30s));
   const auto start = std::chrono::steady_clock::now();
-  child.Signal(0);
-  const int status = child.WaitFor(10s);
-  if (status == -1) {
-    // Wine hands a console control event only to processes of a console it made; a program
-    // started with pipes for its output, as here, has none.
-    LW_SKIP_FOR_WINE_GAP("GenerateConsoleCtrlEvent does not reach a child without a console");
+  if (!child.Signal(signal) && signal == SIGBREAK) {
+    // Wine raises Ctrl+C in a console, but not Ctrl+Break (GenerateConsoleCtrlEvent answers
+    // ERROR_INVALID_HANDLE).
+    LW_SKIP_FOR_WINE_GAP("GenerateConsoleCtrlEvent cannot raise Ctrl+Break");
   }
-  EXPECT_EQ(status, 130) << child.Stderr();
+  EXPECT_EQ(child.WaitFor(10s), 130) << child.Stderr();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(child.Stdout(), "");
   EXPECT_NE(child.Stderr().find("运行状态：任务停止"), std::string::npos) << child.Stderr();
   EXPECT_FALSE(fs::exists(output_));
+}
+
+TEST_F(CliTest, CtrlCStopsARequestThatNeverAnswers) {
+  StopWith(SIGINT);
+}
+
+TEST_F(CliTest, CtrlBreakStopsARequestThatNeverAnswers) {
+  StopWith(SIGBREAK);
 }
 
 }  // namespace

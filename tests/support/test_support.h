@@ -72,9 +72,9 @@ class ChildProcess {
 
   bool started() const { return pid_ > 0; }
   int pid() const { return pid_; }
-  // Sends the signal (Linux). On Windows any signal is a Ctrl+Break to the child's console
-  // process group (the child runs in a group of its own).
-  void Signal(int signal);
+  // Sends the signal (Linux). On Windows SIGINT is a Ctrl+C in the child's console (the child
+  // runs in a console of its own) and any other signal a Ctrl+Break. Whether it was sent.
+  bool Signal(int signal);
   // Waits for the child to end and answers its exit status (128 + n when killed by signal n).
   int Wait();
   // Waits at most `limit` for the child to end: its exit status, or -1 while it still runs.

@@ -123,8 +123,8 @@ ChildProcess::~ChildProcess() {
   if (pipes_->err_reader.joinable()) pipes_->err_reader.join();
 }
 
-void ChildProcess::Signal(int signal) {
-  if (pid_ > 0 && exit_status_ < 0) kill(pid_, signal);
+bool ChildProcess::Signal(int signal) {
+  return pid_ > 0 && exit_status_ < 0 && kill(pid_, signal) == 0;
 }
 
 int ChildProcess::Wait() {

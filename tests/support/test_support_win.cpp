@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -121,9 +122,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) : pipes_(new Pi
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
   std::wstring command = CommandLine(argv);
-  // A process group of its own, so that a Ctrl+Break reaches the child alone.
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
-                     nullptr, nullptr, &startup, &process)) {
+  // A console of its own, so that a Ctrl+C sent to that console reaches the child alone; and a
+  // process group of its own, which starts it with Ctrl+C turned off, as a program started
+  // from another may be.
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
+                     nullptr, &startup, &process)) {
     CloseHandle(process.hThread);
     process_ = process.hProcess;
     pid_ = static_cast<int>(process.dwProcessId);
@@ -146,8 +149,21 @@ ChildProcess::~ChildProcess() {
   if (process_) CloseHandle(static_cast<HANDLE>(process_));
 }
 
-void ChildProcess::Signal(int) {
-  if (pid_ > 0 && exit_status_ < 0) GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pid_);
+bool ChildProcess::Signal(int signal) {
+  if (pid_ <= 0 || exit_status_ >= 0) return false;
+  // Ctrl+C as a user presses it in the child's console: this process joins that console for a
+  // moment and raises the event there. It ignores Ctrl+C itself from now on, since the event
+  // reaches every process of the console, this one too, whenever it comes.
+  static std::mutex console;
+  std::lock_guard<std::mutex> lock(console);
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  FreeConsole();
+  bool sent = false;
+  if (AttachConsole(static_cast<DWORD>(pid_))) {
+    sent = GenerateConsoleCtrlEvent(signal == SIGINT ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0);
+    FreeConsole();
+  }
+  return sent;
 }
 
 int ChildProcess::Wait() {
