@@ -23,6 +23,14 @@ bool HostMatches(const std::string& cookie_host, bool subdomains, std::string_vi
          host[host.size() - cookie_host.size() - 1] == '.';
 }
 
+bool Printable(std::string_view text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian calendar).
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
   y -= m <= 2;
@@ -90,6 +98,13 @@ void CookieJar::Store(std::string_view host,
     cookie.name = TrimBlanks(name);
     cookie.value = TrimBlanks(data.substr(0, data.find(';')));
     cookie.path = CookieStorePath(data).first;
+    // A cookie that would break the Cookie line (a control character, a separator in its
+    // name) or that has no name is not kept.
+    if (cookie.name.empty() || !Printable(cookie.name + cookie.value + cookie.path) ||
+        cookie.name.find_first_of("=;,") != std::string::npos ||
+        cookie.value.find(';') != std::string::npos) {
+      continue;
+    }
     bool expired = false;
     bool max_age = false;
     for (const std::string& attribute : CookieAttributes(data)) {

@@ -17,7 +17,8 @@ class CookieJar {
   // Keeps the cookies a reply from `host` set, each {name, data} as ReplyCookies reads them
   // ("1; Path=/x; Max-Age=5"). A cookie is kept for the whole host unless it names a path, and
   // for the host's subdomains too when it names a Domain the host lies in. A cookie that has
-  // expired (Max-Age of 0 or less, an Expires date past `now`) takes the stored one away.
+  // expired (Max-Age of 0 or less, an Expires date past `now`) takes the stored one away. A
+  // cookie without a name, or with a control character, is not kept.
   void Store(std::string_view host, const std::vector<std::pair<std::string, std::string>>& cookies,
              std::time_t now = std::time(nullptr));
 

@@ -56,6 +56,13 @@ TEST(CookieJar, ADomainTheHostLiesInCoversItsSubdomains) {
   EXPECT_EQ(jar.CookieHeader("www.example.com", "/", 1000), "a=1; b=2");
 }
 
+TEST(CookieJar, CookiesThatWouldBreakTheCookieLineAreNotKept) {
+  CookieJar jar;
+  jar.Store("h", Cookies{{"a", "1\r\nX-Injected: 1"}, {"", "nameless"}, {"b\x01", "2"}, {"c", "3"}},
+            1000);
+  EXPECT_EQ(jar.CookieHeader("h", "/", 1000), "c=3");
+}
+
 TEST(CookieJar, HttpDates) {
   EXPECT_EQ(ParseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"), 784111777);
   EXPECT_EQ(ParseHttpDate("Sunday, 06-Nov-94 08:49:37 GMT"), 784111777);
