@@ -66,15 +66,6 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID inform
   }
 }
 
-struct Settings {
-  std::mutex mutex;
-  std::filesystem::path extra_ca_file;
-};
-Settings& S() {
-  static Settings* const settings = new Settings();  // lives as long as the process
-  return *settings;
-}
-
 class Handle {
  public:
   Handle() = default;
@@ -325,8 +316,6 @@ void RequestAbort::Abandon() {
 }
 
 void SetExtraCaFile(const std::filesystem::path& path) {
-  std::lock_guard<std::mutex> lock(S().mutex);
-  S().extra_ca_file = path;
   LoadExtraTrust(path);
 }
 
