@@ -144,9 +144,9 @@ class RequestTransfer {
                                        static_cast<INTERNET_PORT>(UrlPort(url)), nullptr, nullptr,
                                        INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection_) return;
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
-                  INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI |
-                  INTERNET_FLAG_NO_AUTH;
+    DWORD& flags = flags_;
+    flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+            INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTH;
     if (https) flags |= INTERNET_FLAG_SECURE;
     if (record_.no_redirect) flags |= INTERNET_FLAG_NO_AUTO_REDIRECT;
     request_.Reset(HttpOpenRequestA(connection_.get(), record_.method == 1 ? "POST" : "GET",
@@ -184,23 +184,25 @@ class RequestTransfer {
 
   // Waits for the pending call to complete; false when the request was abandoned meanwhile or
   // the call failed.
-  bool Wait() {
-    HANDLE events[2] = {shared_->completed, abandoned_event_};
+  bool Wait(Shared* shared) {
+    HANDLE events[2] = {shared->completed, abandoned_event_};
     const DWORD which = WaitForMultipleObjects(2, events, FALSE, INFINITE);
     if (which != WAIT_OBJECT_0 || Abandoned()) return false;
-    return shared_->error == 0;
+    return shared->error == 0;
   }
 
-  // Runs an asynchronous call: true once it has succeeded, at once or on completion.
+  // Runs an asynchronous call on the handle whose callback state is `shared` (the request's
+  // unless named): true once it has succeeded, at once or on completion.
   template <typename Call>
-  bool Complete(Call call) {
+  bool Complete(Call call, Shared* shared = nullptr) {
+    if (!shared) shared = shared_;
     if (Abandoned()) return false;
     if (call()) return true;
     if (GetLastError() != ERROR_IO_PENDING) {
-      shared_->error = GetLastError();
+      shared->error = GetLastError();
       return false;
     }
-    return Wait();
+    return Wait(shared);
   }
 
   bool SendOnce() {
@@ -211,43 +213,72 @@ class RequestTransfer {
     });
   }
 
-  // Sends the request. A server whose certificate the system does not know, but that chains
-  // up to one of the extra trusted certificates and is valid for the host, is sent to again
-  // with only that fault ignored.
+  // Sends the request. A server whose certificate the system does not know may still be one
+  // that chains up to an extra trusted certificate and is valid for the host. WinINet hands
+  // out the certificate only once a request has gone through, so a bare "HEAD /" goes first
+  // with the certificate's faults ignored; only when its server passes our own check is the
+  // request sent, again with those faults ignored, and its server checked once more.
   bool Send(bool https) {
     // WinINet may remember for a while that a server's faults were ignored once, and send to it
     // again without them: such a server is checked here all the same.
-    if (SendOnce()) return !https || !IgnoresCertificateFaults() || ServerTrusted();
+    if (SendOnce()) {
+      return !https || !IgnoresCertificateFaults(request_.get()) || ServerTrusted(request_.get());
+    }
     if (!https || Abandoned() || shared_->error != ERROR_INTERNET_INVALID_CA || !HaveExtraTrust()) {
       return false;
     }
+    if (!ProbeTrusted()) return false;
+    IgnoreCertificateFaults(request_.get());
+    return SendOnce() && ServerTrusted(request_.get());
+  }
+
+  // Lets a request go ahead although the system knows neither the server's root nor, as Wine,
+  // an address among the certificate's names: our own check stands in for both.
+  static void IgnoreCertificateFaults(HINTERNET request) {
     DWORD flags = 0;
     DWORD size = sizeof flags;
-    InternetQueryOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size);
+    InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size);
     flags |= SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
-    InternetSetOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
-    if (!SendOnce()) return false;
-    return ServerTrusted();
+    InternetSetOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+  }
+
+  // Sends "HEAD /" to the server, nothing of the request's own, and answers whether the server
+  // passes our own check.
+  bool ProbeTrusted() {
+    auto* shared = new Shared;  // released by the handle's closing and here
+    HINTERNET probe = HttpOpenRequestA(connection_.get(), "HEAD", "/", "HTTP/1.1", nullptr, nullptr,
+                                       flags_, reinterpret_cast<DWORD_PTR>(shared));
+    if (!probe) {
+      shared->Release();
+      shared->Release();
+      return false;
+    }
+    IgnoreCertificateFaults(probe);
+    const bool sent =
+        Complete([&] { return HttpSendRequestA(probe, nullptr, 0, nullptr, 0); }, shared);
+    const bool trusted = sent && ServerTrusted(probe);
+    InternetCloseHandle(probe);
+    shared->Release();
+    return trusted;
   }
 
   // Whether this request goes ahead in spite of faults of the server's certificate.
-  bool IgnoresCertificateFaults() {
+  static bool IgnoresCertificateFaults(HINTERNET request) {
     DWORD flags = 0;
     DWORD size = sizeof flags;
-    if (!InternetQueryOptionA(request_.get(), INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) {
+    if (!InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) {
       return true;
     }
     return flags & (SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
                     SECURITY_FLAG_IGNORE_CERT_DATE_INVALID | SECURITY_FLAG_IGNORE_WRONG_USAGE);
   }
 
-  // Whether the server of this request's connection chains up to an extra trusted certificate
-  // and is valid for the host.
-  bool ServerTrusted() {
+  // Whether the server of a request's connection chains up to an extra trusted certificate and
+  // is valid for the host.
+  bool ServerTrusted(HINTERNET request) {
     PCCERT_CHAIN_CONTEXT chain = nullptr;
     DWORD size = sizeof chain;
-    if (!InternetQueryOptionA(request_.get(), INTERNET_OPTION_SERVER_CERT_CHAIN_CONTEXT, &chain,
-                              &size) ||
+    if (!InternetQueryOptionA(request, INTERNET_OPTION_SERVER_CERT_CHAIN_CONTEXT, &chain, &size) ||
         !chain) {
       return false;
     }
@@ -305,6 +336,7 @@ class RequestTransfer {
   Handle connection_;
   Handle request_;
   bool request_opened_ = false;
+  DWORD flags_ = 0;  // the request's open flags
   std::string host_;
   std::string path_;
 };
