@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/traditional_simplified.h"
+
 namespace lw {
 
 inline constexpr int kCodePageGbk = 936;
@@ -31,9 +33,6 @@ std::string FromWideUntilUnmappable(std::u16string_view wide, int code_page = kC
 // Decodes `text` (up to its first NUL) from one code page and encodes it into another: the
 // same result as FromWide(ToWide(text, from), to), without holding the UTF-16 form whole.
 std::string ConvertCodePage(std::string_view text, int from_code_page, int to_code_page);
-
-// Maps traditional Chinese characters to simplified ones; everything else is kept.
-std::u16string TraditionalToSimplified(std::u16string_view wide);
 
 // Shorthands for the conversions the program makes most.
 inline std::string Utf8ToGbk(std::string_view utf8) {

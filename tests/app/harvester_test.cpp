@@ -1,9 +1,12 @@
 #include "app/harvester.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 #include <array>
 #include <condition_variable>
@@ -426,6 +429,8 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
   EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
 }
 
+// FIFOs are Linux's: Windows has no file that blocks its opener until a reader comes.
+#ifndef _WIN32
 TEST_F(HarvesterTest, ABlockedOutputFileHoldsUpNeitherTheViewNorTheStop) {
   // The output file is a FIFO nobody reads yet: opening it waits, and the rows wait for their
   // lines. The stop returns at once all the same, and once a reader comes no line is written
@@ -460,6 +465,7 @@ TEST_F(HarvesterTest, ABlockedOutputFileHoldsUpNeitherTheViewNorTheStop) {
   EXPECT_TRUE(view_.Rows().empty());
   EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
 }
+#endif
 
 TEST(HarvestTexts, StatusTextsAreGbk) {
   EXPECT_EQ(GbkToUtf8Text(SeedStatusText(2, G("红裙"))),
