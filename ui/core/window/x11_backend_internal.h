@@ -123,7 +123,10 @@ class X11Backend : public Backend {
   // resize under way: true when it belongs to the move done here and goes no further.
   bool MoveResizeMotion(const XMotionEvent& e);
   bool MoveResizeButton(const XButtonEvent& e);
+  void MoveResizeCrossing(const XCrossingEvent& e);
   void HandOverMoveResize();
+  // Where the last press came up, when its release has come (maybe still in the queue).
+  std::optional<PointI> QueuedRelease();
   void SendMoveResize(Window xid, PointI at, long direction);
   void SyncKeys(unsigned int state, bool left_changed, bool left_down);
 
@@ -154,8 +157,10 @@ class X11Backend : public Backend {
   std::map<Hwnd, Native> windows_;
   std::map<Window, Hwnd> by_xid_;
   std::map<int, Cursor> cursors_;
-  // Where the left button last went down, on the screen.
-  PointI press_at_;
+  // Where the left button last went down and came up, on the screen, and whether the release
+  // of the last press has been taken in.
+  PointI press_at_, release_at_;
+  bool release_seen_ = true;
   // A move or resize done here when no window manager does it.
   struct Drag {
     Hwnd hwnd = 0;
@@ -169,6 +174,7 @@ class X11Backend : public Backend {
     Hwnd hwnd = 0;
     int edge = 0;
     PointI start;
+    RectI rect;  // the window's when the press came
     bool handed = false;
   } wm_move_;
 };

@@ -225,6 +225,7 @@ void X11Backend::ProcessEvent(XEvent& e) {
       input::PointerMotion(h, e.xcrossing.x_root, e.xcrossing.y_root);
       break;
     case LeaveNotify:
+      MoveResizeCrossing(e.xcrossing);
       if (e.xcrossing.mode == NotifyNormal) input::PointerLeft(h);
       break;
     case KeyPress:

@@ -10,6 +10,7 @@
 //
 // Without a window manager the window follows the pointer here until the button comes up.
 #include <cstdlib>
+#include <optional>
 
 #include "ui/core/window/window_system.h"
 #include "ui/core/window/x11_backend_internal.h"
@@ -48,8 +49,25 @@ long NetDirection(int edge) {
   }
 }
 
-bool PastThreshold(PointI from, int x, int y) {
-  return std::abs(x - from.x) > kDragThreshold || std::abs(y - from.y) > kDragThreshold;
+bool PastThreshold(PointI from, PointI to) {
+  return std::abs(to.x - from.x) > kDragThreshold || std::abs(to.y - from.y) > kDragThreshold;
+}
+
+// The window's rectangle `r` after the pointer moved by (dx, dy) holding `edge` (0: moving).
+RectI Dragged(RectI r, int edge, int dx, int dy) {
+  if (edge == 0) return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left += dx;
+  if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) r.right += dx;
+  if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top += dy;
+  if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT) r.bottom += dy;
+  return r;
+}
+
+// Where a drag from `from` to `to` holding `edge` puts the window, unless that leaves it too
+// small to hold.
+void MoveByDrag(Hwnd h, RectI r, int edge, PointI from, PointI to) {
+  r = Dragged(r, edge, to.x - from.x, to.y - from.y);
+  if (r.width() > 20 && r.height() > 20) MoveWindow(h, r);
 }
 
 }  // namespace
@@ -62,19 +80,44 @@ void X11Backend::BeginMoveResize(Hwnd h, int edge) {
   Window root, child;
   int x = 0, y = 0, wx, wy;
   unsigned int mask = 0;
-  if (!XQueryPointer(display_, root_, &root, &child, &x, &y, &wx, &wy, &mask) ||
-      !(mask & Button1Mask)) {
+  if (!XQueryPointer(display_, root_, &root, &child, &x, &y, &wx, &wy, &mask)) return;
+  if (!(mask & Button1Mask)) {
+    // The press has come up already: a click moves nothing, a drag as quick as that moves the
+    // window all the same, by the distance to where it came up.
+    std::optional<PointI> released = QueuedRelease();
+    if (released && PastThreshold(press_at_, *released))
+      MoveByDrag(h, n->rect, edge, press_at_, *released);
     return;
   }
   if (HasWindowManager()) {
-    wm_move_ = {h, edge, press_at_, false};
+    wm_move_ = {h, edge, press_at_, n->rect, false};
     // The pointer may have gone far already while the press waited in the queue.
-    if (PastThreshold(press_at_, x, y)) HandOverMoveResize();
+    if (PastThreshold(press_at_, {x, y})) HandOverMoveResize();
     return;
   }
   drag_ = {h, edge, press_at_, n->rect};
   grabs_.BeginDrag(h);
   ApplyGrabs();
+}
+
+std::optional<PointI> X11Backend::QueuedRelease() {
+  if (release_seen_) return release_at_;
+  // Not taken in yet, but here: the server sent it before it answered that the button is up.
+  std::optional<PointI> found;
+  for (const XEvent& e : deferred_) {
+    if (!found && e.type == ButtonRelease && e.xbutton.button == Button1)
+      found = PointI{e.xbutton.x_root, e.xbutton.y_root};
+  }
+  // The predicate sees every queued event in order and takes none of them.
+  auto look = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    auto* out = reinterpret_cast<std::optional<PointI>*>(arg);
+    if (!*out && e->type == ButtonRelease && e->xbutton.button == Button1)
+      *out = PointI{e->xbutton.x_root, e->xbutton.y_root};
+    return False;
+  };
+  XEvent unused;
+  if (!found) XCheckIfEvent(display_, &unused, look, reinterpret_cast<XPointer>(&found));
+  return found;
 }
 
 void X11Backend::SendMoveResize(Window xid, PointI at, long direction) {
@@ -110,37 +153,40 @@ void X11Backend::HandOverMoveResize() {
 
 bool X11Backend::MoveResizeMotion(const XMotionEvent& e) {
   if (wm_move_.hwnd && !wm_move_.handed && (e.state & Button1Mask) &&
-      PastThreshold(wm_move_.start, e.x_root, e.y_root)) {
+      PastThreshold(wm_move_.start, {e.x_root, e.y_root})) {
     HandOverMoveResize();
   }
   if (!drag_.hwnd) return false;
-  const int dx = e.x_root - drag_.start.x, dy = e.y_root - drag_.start.y;
-  RectI r = drag_.rect;
-  const int edge = drag_.edge;
-  if (edge == 0) {
-    r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-  } else {
-    if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left += dx;
-    if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT) r.right += dx;
-    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top += dy;
-    if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT) r.bottom += dy;
-  }
-  if (r.width() > 20 && r.height() > 20) MoveWindow(drag_.hwnd, r);
+  MoveByDrag(drag_.hwnd, drag_.rect, drag_.edge, drag_.start, {e.x_root, e.y_root});
   return true;
+}
+
+void X11Backend::MoveResizeCrossing(const XCrossingEvent& e) {
+  // The pointer left for a grab: the manager has taken it, and the release goes to the
+  // manager, which ends the move. A release that still comes here is no part of it.
+  if (e.type == LeaveNotify && e.mode == NotifyGrab && wm_move_.handed) wm_move_ = {};
 }
 
 bool X11Backend::MoveResizeButton(const XButtonEvent& e) {
   if (e.button != Button1) return drag_.hwnd != 0;
   if (e.type == ButtonPress) {
     press_at_ = {e.x_root, e.y_root};
+    release_seen_ = false;
     // A move the manager did has ended by now.
     wm_move_ = {};
-  } else if (wm_move_.hwnd) {
-    // Still ours: the press came up before it became a drag, a click; or it came up before
-    // the manager took the pointer, which then waits for a release that has gone.
-    if (wm_move_.handed) {
-      if (Native* n = Find(wm_move_.hwnd)) SendMoveResize(n->xid, {e.x_root, e.y_root}, kCancel);
+  } else {
+    release_at_ = {e.x_root, e.y_root};
+    release_seen_ = true;
+    if (wm_move_.hwnd && wm_move_.handed) {
+      // The button came up before the manager took the pointer: it would wait for a release
+      // that has gone, moving the window until the next press. It stops, and the window goes
+      // where the drag ended.
+      if (Native* n = Find(wm_move_.hwnd)) {
+        SendMoveResize(n->xid, release_at_, kCancel);
+        MoveByDrag(wm_move_.hwnd, wm_move_.rect, wm_move_.edge, wm_move_.start, release_at_);
+      }
     }
+    // Otherwise the press came up before it became a drag: a click.
     wm_move_ = {};
   }
   if (!drag_.hwnd) return false;
