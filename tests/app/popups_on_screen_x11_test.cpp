@@ -295,6 +295,10 @@ TEST_P(PopupsOnScreenTest, MenusAndTooltipsAreDrawnOnTheScreenFromTheirFirstFram
   const Window gallery =
       StartProgram({LW_CONTROL_GALLERY, "--at", "520,40"}, "控件一览 · 霁桐软件");
   ASSERT_NE(gallery, 0u);
+  // It tells where its controls are, then "shown".
+  ASSERT_TRUE(test::WaitUntilTrue(
+      [&] { return program_->Stdout().find("\nshown\n") != std::string::npos; }, 20s))
+      << program_->Stdout();
   std::map<std::string, RectI> controls;
   std::istringstream lines(program_->Stdout());
   for (std::string line; std::getline(lines, line);) {
@@ -314,9 +318,11 @@ TEST_P(PopupsOnScreenTest, MenusAndTooltipsAreDrawnOnTheScreenFromTheirFirstFram
 
   const std::vector<Window> tooltips = FindXWindowsOfClass(ws::Tooltip::kClassName);
   ASSERT_FALSE(tooltips.empty());
-  PointI qq = centre("qq");
-  Move(qq);
+  // The screen before the pointer comes onto the button: the tooltip's wait starts there.
+  const PointI qq = centre("qq");
+  Move({qq.x, at.top + controls["buttons"].bottom + 4});
   before = Before({qq.x, qq.y, qq.x + 200, qq.y + 60});
+  Move(qq);
   Move({qq.x + 2, qq.y});  // resting on the button
   const Shown tip = Watch(
       [&] {

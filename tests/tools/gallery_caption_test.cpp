@@ -132,6 +132,36 @@ class GalleryCaptionTest : public ws::X11Fixture, public ::testing::WithParamInt
         << program_->Stdout();
   }
 
+  // A click on the caption, on the window's own background (between the buttons' panel and
+  // the labels' panel) or on the disabled button, which the host passes over: the window stays
+  // where it is.
+  void ClickStaysAClick(const std::string& where) {
+    const RectI before = Where();
+    Click(where == "caption" ? OnCaption()
+          : where == "background"
+              ? At(controls_.at("buttons").right + 4, controls_.at("buttons").bottom + 4)
+              : CentreOf("disabled"));
+    // The program takes the click in before the next one comes, as it would a person's.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Where().left, before.left);
+    EXPECT_EQ(Where().top, before.top);
+  }
+  // The first value of the window's WM_STATE (-1: none).
+  long WmState() {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long state = -1;
+    if (XGetWindowProperty(probe_, window_, AtomNamed("WM_STATE"), 0, 2, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && count >= 1) {
+      state = reinterpret_cast<long*>(data)[0];
+    }
+    if (data) XFree(data);
+    return state;
+  }
+
   std::unique_ptr<test::ChildProcess> program_;
   Window window_ = 0;
   PointI size_;
@@ -201,59 +231,38 @@ TEST_P(GalleryCaptionTest, ADragReleasedTheMomentItMovesEndsWhereTheButtonCameUp
   StartButtonStillTakesClicks();
 }
 
-TEST_P(GalleryCaptionTest, AClickThatMovesNothingLeavesTheNextClickToTheCaptionButtons) {
-  struct Case {
-    const char* what;
-    const char* first;  // where the first click lands
-    bool close;         // then the close button; else the minimize button
-  };
-  for (const Case& c : {Case{"the caption, then close", "caption", true},
-                        Case{"the background, then close", "background", true},
-                        Case{"the disabled button, then minimize", "disabled", false},
-                        Case{"the caption, then minimize", "caption", false}}) {
-    SCOPED_TRACE(c.what);
+TEST_P(GalleryCaptionTest, AClickThatMovesNothingLeavesTheCloseButtonItsClick) {
+  for (const char* first : {"caption", "background"}) {
+    SCOPED_TRACE(first);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ClickStaysAClick(first));
+    Click(CloseButton());
+    EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stdout() << program_->Stderr();
+    EXPECT_TRUE(Said("closing"));
+    EXPECT_TRUE(FindXWindows(kTitle).empty());
+    program_.reset();
+  }
+}
+
+TEST_P(GalleryCaptionTest, AClickThatMovesNothingLeavesTheMinimizeButtonItsClick) {
+  for (const char* first : {"disabled", "caption"}) {
+    SCOPED_TRACE(first);
     ASSERT_NO_FATAL_FAILURE(Start());
     const RectI before = Where();
-    const std::string first = c.first;
-    // Between the buttons' panel and the labels' panel lies the window's own background.
-    Click(first == "caption" ? OnCaption()
-          : first == "background"
-              ? At(controls_.at("buttons").right + 4, controls_.at("buttons").bottom + 4)
-              : CentreOf("disabled"));
-    // The program takes the click in before the next one comes, as it would a person's.
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(Where().left, before.left);
-    EXPECT_EQ(Where().top, before.top);
+    ASSERT_NO_FATAL_FAILURE(ClickStaysAClick(first));
     const test::ScreenImage caption = Caption();
-    Click(c.close ? CloseButton() : MinimizeButton());
-    if (c.close) {
-      EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stdout() << program_->Stderr();
-      EXPECT_TRUE(Said("closing"));
-      EXPECT_TRUE(FindXWindows(kTitle).empty());
-    } else {
-      // Iconic: the server no longer shows the window (a window manager says so in WM_STATE),
-      // and the screen no longer shows its caption.
-      EXPECT_TRUE(test::WaitUntilTrue([&] { return !Viewable(window_); }, 20s));
-      if (Managed()) {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        long state = -1;
-        if (XGetWindowProperty(probe_, window_, AtomNamed("WM_STATE"), 0, 2, False, AnyPropertyType,
-                               &type, &format, &count, &after, &data) == Success &&
-            data && count >= 1) {
-          state = reinterpret_cast<long*>(data)[0];
-        }
-        if (data) XFree(data);
-        EXPECT_EQ(state, IconicState);
-      }
-      EXPECT_GT(test::ShareDiffering(GrabScreen({before.left, before.top, before.right,
-                                                 before.top + kCaptionHeight}),
-                                     caption, 8),
-                0.5);
-      EXPECT_EQ(program_->WaitFor(0ms), -1) << "the program ended";
+    Click(MinimizeButton());
+    // Iconic: the server no longer shows the window (a window manager says so in WM_STATE),
+    // and the screen no longer shows its caption.
+    EXPECT_TRUE(test::WaitUntilTrue([&] { return !Viewable(window_); }, 20s));
+    if (Managed()) {
+      EXPECT_EQ(WmState(), IconicState);
     }
+    EXPECT_GT(test::ShareDiffering(
+                  GrabScreen({before.left, before.top, before.right, before.top + kCaptionHeight}),
+                  caption, 8),
+              0.5);
+    EXPECT_EQ(program_->WaitFor(0ms), -1) << "the program ended";
     program_.reset();
   }
 }
