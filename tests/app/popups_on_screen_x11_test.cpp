@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,6 +46,10 @@ struct Setup {
   bool manager;
   bool compositor;
 };
+
+void PrintTo(const Setup& s, std::ostream* out) {
+  *out << s.name;
+}
 
 // A popup window as the screen showed it.
 struct Shown {
