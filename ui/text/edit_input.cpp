@@ -26,6 +26,12 @@ Typed FilterTyped(int mode, unsigned code, std::string_view text) {
   }
 }
 
+std::string FirstLine(std::string_view text) {
+  std::string first(text.substr(0, text.find("\r\n")));
+  std::erase(first, '\n');
+  return first;
+}
+
 bool TakesImeResult(std::string_view gbk) {
   return std::any_of(gbk.begin(), gbk.end(),
                      [](char c) { return static_cast<unsigned char>(c) > 128; });

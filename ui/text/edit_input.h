@@ -6,6 +6,7 @@
 // after it (a lead byte at the very end stands alone).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace lw::edit {
@@ -25,6 +26,10 @@ enum class Typed {
 };
 // `code` is the character's code; `text` the box's whole text (GBK).
 Typed FilterTyped(int mode, unsigned code, std::string_view text);
+
+// What a single-line box takes of a text: the bytes before its first CR LF, without any LF
+// (so none can join a CR before the caret into a line break).
+std::string FirstLine(std::string_view text);
 
 // Whether an input-method result is inserted: only one with a byte above 128 (plain ASCII
 // arrives as typed characters).

@@ -184,13 +184,39 @@ TEST_F(EditKeysTest, PastingCrLfPutsTheCaretAtTheStartOfTheNextLine) {
   With(VK_CONTROL, 'V');
   EXPECT_EQ(e.Text(), "ax\r\ny\r\nb");
   EXPECT_EQ(e.CurrentSelection(), Sel(3, 0, 3, 0));
-  // Into a single-line box only the first line arrives: what followed the caret is lost.
+}
+
+TEST_F(EditKeysTest, ASingleLineBoxTakesTheFirstLineOfAPasteAndKeepsWhatFollowsTheCaret) {
   UiEdit& single = Make(SingleLine());
-  single.Text("abcd");
+  struct Case {
+    std::string_view name;
+    std::string before;  // UTF-8, the caret after its first `column` characters
+    int column;
+    std::string pasted;  // UTF-8, as another program puts it on the clipboard
+    std::string after;   // UTF-8
+    int caret;
+  };
+  const Case cases[] = {
+      {"CR LF inside a word", "abcd", 2, "x\r\ny", "abxcd", 3},
+      {"LF line ends", "abcd", 2, "x\ny\n", "abxcd", 3},
+      {"double-byte characters", "连衣裙", 1, "夏季\r\n新款", "连夏季衣裙", 3},
+      {"an empty first line", "abcd", 2, "\r\nxy", "abcd", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    single.Text(Gbk(c.before));
+    Press(VK_RIGHT, c.column);
+    backend_->SetForeignClipboard(c.pasted);
+    With(VK_CONTROL, 'V');
+    EXPECT_EQ(single.Text(), Gbk(c.after));
+    EXPECT_EQ(single.CurrentSelection(), Sel(1, c.caret, 1, c.caret));
+    EXPECT_EQ(single.LineCount(), 1);
+  }
+  // An LF never joins a lone CR before the caret into a line break.
+  single.Text("a\rb");
   Press(VK_RIGHT, 2);
-  backend_->SetForeignClipboard("x\ny");
-  With(VK_CONTROL, 'V');
-  EXPECT_EQ(single.Text(), "abx");
+  single.Insert("\nz");
+  EXPECT_EQ(single.Text(), "a\rzb");
   EXPECT_EQ(single.CurrentSelection(), Sel(1, 3, 1, 3));
 }
 
