@@ -167,6 +167,13 @@ std::string ConvertCodePage(std::string_view text, int from_code_page, int to_co
   });
 }
 
+size_t GbkCharCount(std::string_view gbk) {
+  size_t count = 0;
+  for (size_t at = 0; at < gbk.size(); at += GbkCharLength(gbk, at))
+    ++count;
+  return count;
+}
+
 std::u16string TraditionalToSimplified(std::u16string_view wide) {
   std::u16string text(wide);
   // The transliterator counts in 32 bits and may need twice the room of the text.

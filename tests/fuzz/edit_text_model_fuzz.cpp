@@ -12,10 +12,12 @@
 //   text: a length byte n; below 200, n % 24 units, each one byte u: u % 10 selects a, b,
 //     space, CR, LF, CR LF, 你, tab, the next byte as it is, or a lone lead byte 0x81; from
 //     200 on, a block of (next byte) numbered seed lines, each ended by CR LF.
-// Checks: the text, line starts and line texts equal the plain model's; no lone LF; at least
-// one line; no CR LF after a single-line edit; boxes read zero until a layout; after a layout,
-// boxes stacked by truncated heights with the totals that follow from them, LineAtY equal to a
-// walk over the boxes, and (for small texts) every box and total equal to a fresh layout.
+// Checks: the text, line starts and line texts equal the plain model's; a line's character
+// count equal to the units of its UTF-16 form, and its display form one mask (or one unit) per
+// character; no lone LF; at least one line; no CR LF after a single-line edit; boxes read zero
+// until a layout; after a layout, boxes stacked by truncated heights with the totals that follow
+// from them, LineAtY equal to a walk over the boxes, and (for small texts) every box and total
+// equal to a fresh layout.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/codepage.h"
 #include "tests/ui/text/text_model_kit.h"
 #include "ui/text/ui_text_model.h"
 
@@ -148,6 +151,11 @@ void CheckText(const UiTextModel& m, const PlainModel& plain, bool single_line) 
     Check(m.LineStart(line) == plain.starts[static_cast<size_t>(line - 1)], "line start");
     Check(m.LineOfPosition(m.LineStart(line)) == line, "line of a line's start");
     Check(m.LineText(line) == plain.Line(static_cast<size_t>(line - 1)), "line text");
+    // Columns count the characters the line is drawn with.
+    const size_t characters = static_cast<size_t>(m.CharCount(line));
+    Check(characters == lw::ToWide(m.LineText(line)).size(), "characters as decoded");
+    const size_t per = m.Mode() == UiTextModel::kPasswordMode ? lw::ToWide(m.MaskText()).size() : 1;
+    Check(m.DisplayText(line).size() == characters * per, "display units per character");
   }
   Check(m.LineStart(0) == 0 && m.LineStart(count + 1) == 0, "invalid lines start nowhere");
   const std::string_view raw = m.RawBytes();

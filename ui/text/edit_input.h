@@ -2,8 +2,8 @@
 // which input-method results it inserts, how columns (characters) of a GBK line map to bytes,
 // and which characters a double click takes into a word.
 //
-// A character of GBK text is one byte below 0x80, or a byte of 0x80 or above with the byte
-// after it (a lead byte at the very end stands alone).
+// Characters of GBK text are those of GbkCharLength (base/codepage.h): the ones the text is
+// drawn with.
 #pragma once
 
 #include <string>
@@ -35,8 +35,6 @@ std::string FirstLine(std::string_view text);
 // arrives as typed characters).
 bool TakesImeResult(std::string_view gbk);
 
-// The number of characters of a GBK text.
-int CharacterCount(std::string_view gbk);
 // The number of bytes of the first `columns` characters (0 for columns <= 0; the whole text
 // when it has fewer).
 int BytesOfColumns(std::string_view gbk, int columns);

@@ -345,7 +345,7 @@ bool UiEdit::Extending() const {
 }
 
 int UiEdit::CharCount(int line) const {
-  return edit::CharacterCount(model_.LineText(line));
+  return model_.CharCount(line);
 }
 
 gfx::Graphics* UiEdit::MeasuringGraphics() const {

@@ -193,7 +193,7 @@ std::string UiTextModel::LineBytes(const LineTree::Line& line, bool is_last) con
 
 std::string UiTextModel::DisplayForm(std::string bytes) const {
   if (mode_ == kPasswordMode) {
-    const size_t characters = ToWide(bytes).size();
+    const size_t characters = GbkCharCount(bytes);
     std::string masked;
     masked.reserve(characters * mask_.size());
     for (size_t i = 0; i < characters; ++i)
@@ -297,7 +297,7 @@ int UiTextModel::LineOfPosition(int position) const {
 }
 
 int UiTextModel::CharCount(int line) const {
-  return static_cast<int>(ToWide(LineText(line)).size());
+  return static_cast<int>(GbkCharCount(LineText(line)));
 }
 
 std::u16string UiTextModel::DisplayText(int line) const {

@@ -3,8 +3,9 @@
 // and two reference sizes (line height and character width, from the glyph "泆").
 //
 // Units: a position is a 1-based byte index naming the gap before that byte (1 is the start,
-// byte length + 1 the end); lines are 1-based; a column counts characters (one byte below 0x80,
-// or a two-byte pair whose first byte has bit 7 set) from the line start.
+// byte length + 1 the end); lines are 1-based; a column counts characters from the line start,
+// by the character rule of GBK texts (GbkCharLength), which is also the one the lines are
+// decoded for drawing and measuring by.
 //
 // Rules the stored text keeps: no LF without a CR before it (a lone LF is dropped, a lone CR
 // kept); lines break after each CR LF, and a CR LF at the very end leaves an empty last line;

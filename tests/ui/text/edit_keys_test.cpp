@@ -220,6 +220,38 @@ TEST_F(EditKeysTest, ASingleLineBoxTakesTheFirstLineOfAPasteAndKeepsWhatFollowsT
   EXPECT_EQ(single.CurrentSelection(), Sel(1, 3, 1, 3));
 }
 
+TEST_F(EditKeysTest, TheEuroSignIsAOneByteCharacterToTheCaretAsOnScreen) {
+  UiEdit& e = Make();
+  const std::string euro_a = std::string("\x80") + "a";  // "€a" in GBK: "€" is one byte
+  backend_->SetForeignClipboard("€a");
+  With(VK_CONTROL, 'V');
+  ASSERT_EQ(e.Text(), euro_a);
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 2, 1, 2));  // behind both characters
+  // Three places, one step apart, the last where End goes.
+  Press(VK_HOME);
+  const float start = e.CaretRect().left;
+  Press(VK_RIGHT);
+  const float between = e.CaretRect().left;
+  Press(VK_RIGHT);
+  const float behind = e.CaretRect().left;
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 2, 1, 2));
+  EXPECT_LT(start, between);
+  EXPECT_LT(between, behind);
+  Press(VK_HOME);
+  Press(VK_END);
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 2, 1, 2));
+  EXPECT_EQ(e.CaretRect().left, behind);
+  With(VK_SHIFT, VK_LEFT);
+  EXPECT_EQ(e.SelectedText(), "a");
+  Press(VK_END);
+  // Backspace takes the letter only, then the euro sign.
+  Press(VK_BACK);
+  EXPECT_EQ(e.Text(), "\x80");
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 1, 1, 1));
+  Press(VK_BACK);
+  EXPECT_EQ(e.Text(), "");
+}
+
 TEST_F(EditKeysTest, TheInputMethodsResultIsInsertedOnlyWithADoubleByteCharacter) {
   UiEdit& e = Make();
   Type("a你好");
