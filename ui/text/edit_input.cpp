@@ -6,14 +6,14 @@
 
 namespace lw::edit {
 
-Typed FilterTyped(int mode, unsigned code, std::string_view text) {
+Typed FilterTyped(int mode, unsigned code, const std::function<bool()>& text_has_point) {
   if (code < 28 || code > 126) return Typed::kDrop;
   switch (mode) {
     case kInteger:
       return (code >= '0' && code <= '9') || code == '-' ? Typed::kInsert : Typed::kDrop;
     case kDecimal:
       if (code < 45 || code > 57) return Typed::kDrop;  // '-', '.', '/' and the digits
-      if (code == '.' && text.find('.') != std::string_view::npos) return Typed::kRefuse;
+      if (code == '.' && text_has_point()) return Typed::kRefuse;
       return Typed::kInsert;
     default:
       return Typed::kInsert;

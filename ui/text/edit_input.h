@@ -6,6 +6,7 @@
 // drawn with.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,9 @@ enum class Typed {
   kDrop,    // not a character the box takes, or not in this mode: nothing happens
   kRefuse,  // a second '.' in decimal mode: nothing happens, and the answer is -1
 };
-// `code` is the character's code; `text` the box's whole text (GBK).
-Typed FilterTyped(int mode, unsigned code, std::string_view text);
+// `code` is the character's code; `text_has_point` tells whether the box's text holds a '.'
+// (asked only for a '.' in decimal mode, so typing costs nothing in the text's length).
+Typed FilterTyped(int mode, unsigned code, const std::function<bool()>& text_has_point);
 
 // What a single-line box takes of a text: the bytes before its first CR LF, without any LF
 // (so none can join a CR before the caret into a line break).

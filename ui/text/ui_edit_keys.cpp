@@ -81,7 +81,7 @@ ws::LResult UiEdit::OnCtrlCommand(int key) {
 }
 
 ws::LResult UiEdit::OnChar(unsigned code) {
-  switch (edit::FilterTyped(input_mode_, code, model_.RawBytes())) {
+  switch (edit::FilterTyped(input_mode_, code, [this] { return model_.Contains('.'); })) {
     case edit::Typed::kInsert:
       Insert(std::string(1, static_cast<char>(code)));
       return 0;

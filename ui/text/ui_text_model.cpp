@@ -229,7 +229,7 @@ std::string UiTextModel::TextBetween(int a, int b) const {
 }
 
 std::string UiTextModel::Text() const {
-  return std::string(RawBytes());
+  return text_.Substr(0, text_.Size());
 }
 
 int UiTextModel::LineCount() const {
@@ -251,7 +251,7 @@ int UiTextModel::ByteLength() const {
   return static_cast<int>(text_.Size());
 }
 
-std::string_view UiTextModel::RawBytes() const {
+std::string_view UiTextModel::RawBytes() {
   return text_.View();
 }
 

@@ -19,6 +19,7 @@
 // next Layout every line box reads as zero; the four sizes keep their last values.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,11 +73,19 @@ class UiTextModel {
   int TotalHeight() const { return total_height_; }
   int MaxWidth() const { return max_width_; }
   int ByteLength() const;
-  // The stored bytes, not copied; valid until the next change.
-  std::string_view RawBytes() const;
+  // The stored bytes, not copied; valid until the next change. Handing them out as one run
+  // moves every byte after the place of the last edit: the const readers (Text, LineText,
+  // TextBetween, Contains) copy what they read instead and move nothing.
+  std::string_view RawBytes();
   bool IsValidLine(int line) const;
 
   // --- For the edit box's geometry, drawing and hit-testing ---
+
+  // Whether the text holds `byte`.
+  bool Contains(char byte) const { return text_.Contains(byte); }
+  // How many bytes the store has moved to make room where it was edited (a measure of what
+  // edits cost, for tests and benchmarks).
+  uint64_t MovedBytes() const { return text_.MovedBytes(); }
 
   int Mode() const { return mode_; }
   const std::string& MaskText() const { return mask_; }

@@ -220,6 +220,46 @@ TEST_F(EditKeysTest, ASingleLineBoxTakesTheFirstLineOfAPasteAndKeepsWhatFollowsT
   EXPECT_EQ(single.CurrentSelection(), Sel(1, 3, 1, 3));
 }
 
+// An edit box whose text store the test may look into.
+class StoreEdit : public UiEdit {
+ public:
+  using UiEdit::Model;
+
+ protected:
+  ~StoreEdit() override = default;
+};
+
+TEST_F(EditKeysTest, TypingAtTheTopOfALongTextMovesOnlyTheBytesOfItsLine) {
+  struct Case {
+    int mode;
+    std::string typed;
+  };
+  for (const Case& c : {Case{edit::kNormal, "abc.d"}, Case{edit::kDecimal, "12.5"}}) {
+    SCOPED_TRACE(c.mode);
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+      text += std::to_string(100000 + i) + "\r\n";  // no '.', so decimal mode takes one
+    Control<StoreEdit> e;
+    EditOptions o = MultiLine();
+    o.input_mode = c.mode;
+    o.text = text;
+    ASSERT_NE(e.Create(window_, kLeft, kTop, kWidth, kHeight, o), 0u);
+    host_->FocusControl(e.Handle(), false);
+    Pump();
+    // The first character makes room at the start: every byte after it moves once.
+    Type(c.typed.substr(0, 1));
+    const uint64_t moved = e.Model().MovedBytes();
+    EXPECT_GE(moved, text.size());
+    // Typing on, and reading the text, move at most the bytes of line 1 for each character.
+    Type(c.typed.substr(1));
+    const std::string now = e.Text();
+    EXPECT_EQ(now.substr(0, 16), (c.typed + text).substr(0, 16));
+    EXPECT_EQ(now.size(), c.typed.size() + text.size());
+    EXPECT_LE(e.Model().MovedBytes() - moved, 16 * c.typed.size());
+    EXPECT_EQ(e.CurrentSelection(), Sel(1, int(c.typed.size()), 1, int(c.typed.size())));
+  }
+}
+
 TEST_F(EditKeysTest, TheEuroSignIsAOneByteCharacterToTheCaretAsOnScreen) {
   UiEdit& e = Make();
   const std::string euro_a = std::string("\x80") + "a";  // "€a" in GBK: "€" is one byte
