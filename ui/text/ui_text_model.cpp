@@ -304,17 +304,14 @@ std::u16string UiTextModel::DisplayText(int line) const {
   return ToWide(LineText(line, 0, false, true));
 }
 
-std::vector<RectF> UiTextModel::RangeRows(gfx::Graphics& graphics, const gfx::Font& font,
-                                          const gfx::StringFormat& format, int line,
-                                          const RectF& layout, int first, int length,
-                                          std::u16string_view when_empty) const {
-  if (!IsValidLine(line)) return {};
-  std::u16string shown = DisplayText(line);
-  if (shown.empty()) shown = when_empty;
+gfx::Region UiTextModel::MeasureRange(gfx::Graphics& graphics, const gfx::Font& font,
+                                      const gfx::StringFormat& format, std::u16string_view text,
+                                      const RectF& layout, int first, int length) {
+  if (length <= 0) return {};
   gfx::StringFormat ranged = format;
   ranged.ranges = {{first, length}};
-  std::vector<gfx::Region> regions = graphics.MeasureCharacterRanges(shown, font, layout, ranged);
-  return regions.empty() ? std::vector<RectF>{} : regions.front().Scans();
+  std::vector<gfx::Region> regions = graphics.MeasureCharacterRanges(text, font, layout, ranged);
+  return regions.empty() ? gfx::Region() : std::move(regions.front());
 }
 
 }  // namespace lw

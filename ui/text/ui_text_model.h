@@ -107,11 +107,13 @@ class UiTextModel {
   int CharCount(int line) const;
   // The line's display form as the drawing layer takes it; "" for an invalid line.
   std::u16string DisplayText(int line) const;
-  // One rectangle per visual row for the display units [first, first + length) of the line's
-  // display form (`when_empty` for an empty line) laid out in `layout`.
-  std::vector<RectF> RangeRows(gfx::Graphics& graphics, const gfx::Font& font,
-                               const gfx::StringFormat& format, int line, const RectF& layout,
-                               int first, int length, std::u16string_view when_empty = u" ") const;
+  // What the units [first, first + length) of `text` (a display form, or one made from it)
+  // take laid out in `layout` with the edit box's font and format: one rectangle per visual
+  // row, empty when they take none. Every character range the edit box measures (caret, hit
+  // test, selection band) is measured here.
+  static gfx::Region MeasureRange(gfx::Graphics& graphics, const gfx::Font& font,
+                                  const gfx::StringFormat& format, std::u16string_view text,
+                                  const RectF& layout, int first, int length);
 
  private:
   // What a line's measured size depends on besides its own text.
