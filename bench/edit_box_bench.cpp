@@ -18,8 +18,17 @@
 namespace lw {
 namespace {
 
+// The edit box as it is, with its text store in reach (for the bytes its edits move).
+class StoreEdit : public UiEdit {
+ public:
+  using UiEdit::Model;
+
+ protected:
+  ~StoreEdit() override = default;
+};
+
 // Every change made to the whole text: the store is set anew, split and measured line by line.
-class WholeTextEdit : public UiEdit {
+class WholeTextEdit : public StoreEdit {
  protected:
   ~WholeTextEdit() override = default;
   void StoreInsert(int position, std::string_view text) override {
@@ -121,14 +130,21 @@ template <typename Box>
 void Keys(benchmark::State& state, int vk, bool middle = true) {
   Scene<Box> scene;
   scene.Fill(Seeds(static_cast<int>(state.range(0))), middle);
-  int pending = 0;
-  for (auto _ : state) {
+  auto key = [&] {
     if (vk == 'A') {
       ws::headless::Type("a");
       Scene<Box>::Pump();
     } else {
       scene.Press(vk);
     }
+  };
+  // Once first, and taken back: the store then has its room where the keys go.
+  key();
+  scene.Press(ws::VK_BACK);
+  const uint64_t moved_before = scene.box().Model().MovedBytes();
+  int pending = 0;
+  for (auto _ : state) {
+    key();
     if (++pending == 16) {
       state.PauseTiming();
       for (; pending > 0; --pending)
@@ -139,6 +155,10 @@ void Keys(benchmark::State& state, int vk, bool middle = true) {
   }
   state.counters["lines"] = static_cast<double>(scene.box().LineCount());
   state.counters["caret_line"] = scene.box().CurrentSelection().caret_line;
+  // The bytes the store moved to make room, for each key and its share of the taking back.
+  state.counters["bytes_moved"] =
+      benchmark::Counter(static_cast<double>(scene.box().Model().MovedBytes() - moved_before),
+                         benchmark::Counter::kAvgIterations);
 }
 
 template <typename Box>
@@ -156,16 +176,16 @@ void Paste(benchmark::State& state) {
 }
 
 void BM_TypeChar(benchmark::State& s) {
-  Keys<UiEdit>(s, 'A');
+  Keys<StoreEdit>(s, 'A');
 }
 void BM_TypeCharOnLine1(benchmark::State& s) {
-  Keys<UiEdit>(s, 'A', false);
+  Keys<StoreEdit>(s, 'A', false);
 }
 void BM_TypeCharWhole(benchmark::State& s) {
   Keys<WholeTextEdit>(s, 'A');
 }
 void BM_Enter(benchmark::State& s) {
-  Keys<UiEdit>(s, ws::VK_RETURN);
+  Keys<StoreEdit>(s, ws::VK_RETURN);
 }
 void BM_EnterWhole(benchmark::State& s) {
   Keys<WholeTextEdit>(s, ws::VK_RETURN);
