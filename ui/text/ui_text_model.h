@@ -63,6 +63,8 @@ class UiTextModel {
   void DeleteRange(int a, int b, bool multi_line);
   void InsertText(int position, std::string_view text, bool multi_line);
   std::string Text() const;
+  // Whether the text holds `byte`.
+  bool Contains(char byte) const { return text_.Contains(byte); }
   int LineCount() const;
   int LineHeight() const { return line_height_; }
   int CharWidth() const { return char_width_; }
@@ -75,17 +77,15 @@ class UiTextModel {
   int ByteLength() const;
   // The stored bytes, not copied; valid until the next change. Handing them out as one run
   // moves every byte after the place of the last edit: the const readers (Text, LineText,
-  // TextBetween, Contains) copy what they read instead and move nothing.
+  // TextBetween, Contains) read round that place and move nothing.
   std::string_view RawBytes();
   bool IsValidLine(int line) const;
 
-  // --- For the edit box's geometry, drawing and hit-testing ---
-
-  // Whether the text holds `byte`.
-  bool Contains(char byte) const { return text_.Contains(byte); }
   // How many bytes the store has moved to make room where it was edited (a measure of what
   // edits cost, for tests and benchmarks).
   uint64_t MovedBytes() const { return text_.MovedBytes(); }
+
+  // --- For the edit box's geometry, drawing and hit-testing ---
 
   int Mode() const { return mode_; }
   const std::string& MaskText() const { return mask_; }
