@@ -29,11 +29,12 @@ test_packages=(
 
 # The Windows build: the cross compiler (its POSIX thread model gives std::thread and
 # std::jthread), Wine to run the programs, NSIS for the installer, dpkg-dev for apt-get source,
-# and GoogleTest's sources (googletest) to cross-build.
+# GoogleTest's sources (googletest) to cross-build, stb_image's header (libstb-dev) for the
+# drawing layer, and the CJK font the tests' Wine prefix draws with (fonts-wqy-microhei).
 windows_packages=(
   cmake ninja-build pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 nsis
-  dpkg-dev googletest
+  dpkg-dev googletest libstb-dev fonts-wqy-microhei
 )
 
 case "$profile" in

@@ -1,0 +1,300 @@
+// The graphics drawn by GDI+ (its flat interface), on the bitmap's own premultiplied buffer.
+//
+// GDI+ is told that pixel (x, y) covers [x, x + 1) × [y, y + 1) (the half pixel offset), so
+// fills cover their rectangles exactly, as on Cairo; strokes of odd whole width are moved half
+// a pixel to lie on the pixels their whole coordinates name.
+#include <algorithm>
+#include <cmath>
+
+#include "ui/core/gfx/gdiplus_native.h"
+#include "ui/core/gfx/graphics.h"
+
+namespace lw::gfx {
+
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+bool OddWholeWidth(float width) {
+  long w = std::lround(width);
+  return std::fabs(width - static_cast<float>(w)) < 1e-3 && (w % 2) == 1;
+}
+
+// A GDI+ path of `path`'s figures, filled even-odd.
+GpPath* MakePath(const Path& path) {
+  GpPath* p = nullptr;
+  if (GdipCreatePath(FillModeAlternate, &p) != Ok) return nullptr;
+  for (const Path::Item& i : path.Items()) {
+    switch (i.kind) {
+      case Path::Item::kStart:
+        GdipStartPathFigure(p);
+        break;
+      case Path::Item::kClose:
+        GdipClosePathFigure(p);
+        break;
+      case Path::Item::kLine:
+        GdipAddPathLine(p, i.a, i.b, i.c, i.d);
+        break;
+      case Path::Item::kArc:
+        if (i.c <= 0 || i.d <= 0) {
+          // A flat ellipse is a line through its centre.
+          const double start = i.e * 3.14159265358979323846 / 180.0;
+          const double end = (i.e + i.f) * 3.14159265358979323846 / 180.0;
+          const double cx = i.a + i.c / 2, cy = i.b + i.d / 2;
+          GdipAddPathLine(p, static_cast<REAL>(cx + i.c / 2 * std::cos(start)),
+                          static_cast<REAL>(cy + i.d / 2 * std::sin(start)),
+                          static_cast<REAL>(cx + i.c / 2 * std::cos(end)),
+                          static_cast<REAL>(cy + i.d / 2 * std::sin(end)));
+        } else {
+          GdipAddPathArc(p, i.a, i.b, i.c, i.d, i.e, i.f);
+        }
+        break;
+    }
+  }
+  return p;
+}
+
+GpPen* MakePen(const Pen& pen) {
+  GpPen* p = nullptr;
+  if (GdipCreatePen1(pen.color, pen.width, UnitPixel, &p) != Ok) return nullptr;
+  GdipSetPenDashStyle(p, static_cast<GpDashStyle>(pen.dash));
+  return p;
+}
+
+// Runs `stroke` with the pen, moved half a pixel when its width is odd and whole.
+template <typename Stroke>
+void Stroked(GpGraphics* g, const Pen& pen, Stroke stroke) {
+  GpPen* p = MakePen(pen);
+  if (!p) return;
+  const bool odd = OddWholeWidth(pen.width);
+  if (odd) GdipTranslateWorldTransform(g, 0.5f, 0.5f, MatrixOrderPrepend);
+  stroke(p);
+  if (odd) GdipTranslateWorldTransform(g, -0.5f, -0.5f, MatrixOrderPrepend);
+  GdipDeletePen(p);
+}
+
+}  // namespace
+
+namespace internal {
+
+GpBitmap* GdiplusBitmapOf(const Bitmap& bitmap) {
+  if (bitmap.IsNull()) return nullptr;
+  EnsureGdiplus();
+  GpBitmap* b = nullptr;
+  GdipCreateBitmapFromScan0(bitmap.Width(), bitmap.Height(), bitmap.Stride(), PixelFormat32bppPARGB,
+                            const_cast<BYTE*>(bitmap.Data()), &b);
+  return b;
+}
+
+GpBrush* MakeGdiplusBrush(const Brush& brush) {
+  EnsureGdiplus();
+  if (!brush.gradient) {
+    GpSolidFill* fill = nullptr;
+    GdipCreateSolidFill(brush.color1, &fill);
+    return fill;
+  }
+  RectF r = brush.rect;
+  const bool clamp = brush.wrap == WrapMode::kClamp;
+  const bool horizontal = brush.mode == LinearGradientMode::kHorizontal;
+  const bool vertical = brush.mode == LinearGradientMode::kVertical;
+  // GDI+ has no clamped linear gradient: a long one, flat beyond the colours' rectangle.
+  constexpr float kReach = 1 << 16;
+  if (clamp && horizontal) r = {r.left - kReach, r.top, r.width + 2 * kReach, r.height};
+  if (clamp && vertical) r = {r.left, r.top - kReach, r.width, r.height + 2 * kReach};
+  const GpRectF rect(r.left, r.top, r.width, r.height);
+  const GpWrapMode wrap = clamp                                ? WrapModeTileFlipXY
+                          : brush.wrap == WrapMode::kTile      ? WrapModeTile
+                          : brush.wrap == WrapMode::kTileFlipX ? WrapModeTileFlipX
+                          : brush.wrap == WrapMode::kTileFlipY ? WrapModeTileFlipY
+                                                               : WrapModeTileFlipXY;
+  GpLineGradient* line = nullptr;
+  if (GdipCreateLineBrushFromRect(&rect, brush.color1, brush.color2,
+                                  static_cast<GpLinearGradientMode>(brush.mode), wrap,
+                                  &line) != Ok) {
+    return nullptr;
+  }
+  if (clamp && (horizontal || vertical)) {
+    const float length = horizontal ? brush.rect.width : brush.rect.height;
+    const float total = length + 2 * kReach;
+    const ARGB colours[] = {brush.color1, brush.color1, brush.color2, brush.color2};
+    const REAL positions[] = {0, kReach / total, (kReach + length) / total, 1};
+    GdipSetLinePresetBlend(line, colours, positions, 4);
+  }
+  return line;
+}
+
+}  // namespace internal
+
+Graphics::Graphics(Bitmap& target) : target_(target) {}
+
+Graphics::~Graphics() {
+  if (!native_) return;
+  if (native_->graphics) GdipDeleteGraphics(native_->graphics);
+  if (native_->bitmap) GdipDisposeImage(native_->bitmap);
+}
+
+Graphics::Native& Graphics::N() const {
+  // The target may have been given new pixels since: the drawing follows them.
+  if (native_ && native_->data == target_.Data() && native_->width == target_.Width() &&
+      native_->height == target_.Height()) {
+    return *native_;
+  }
+  internal::EnsureGdiplus();
+  if (!native_) native_ = std::make_unique<Native>();
+  Native& n = *native_;
+  if (n.graphics) GdipDeleteGraphics(n.graphics);
+  if (n.bitmap) GdipDisposeImage(n.bitmap);
+  n.graphics = nullptr;
+  n.bitmap = nullptr;
+  n.data = target_.Data();
+  n.width = target_.Width();
+  n.height = target_.Height();
+  if (target_.IsNull()) {
+    // Drawing on no pixels draws nothing: a one-pixel bitmap nobody sees, clipped to nothing.
+    GdipCreateBitmapFromScan0(1, 1, 0, PixelFormat32bppPARGB, nullptr, &n.bitmap);
+  } else {
+    n.bitmap = internal::GdiplusBitmapOf(target_);
+  }
+  if (n.bitmap) GdipGetImageGraphicsContext(n.bitmap, &n.graphics);
+  if (!n.graphics) return n;
+  GdipSetPageUnit(n.graphics, UnitPixel);
+  GdipSetPixelOffsetMode(n.graphics, PixelOffsetModeHalf);
+  GdipSetSmoothingMode(n.graphics, static_cast<GpSmoothingMode>(smoothing_));
+  GdipSetCompositingMode(n.graphics, static_cast<GpCompositingMode>(compositing_));
+  const_cast<Graphics*>(this)->ApplyClip();
+  return n;
+}
+
+void Graphics::SetSmoothingMode(SmoothingMode mode) {
+  smoothing_ = mode;
+  if (GpGraphics* g = N().graphics) GdipSetSmoothingMode(g, static_cast<GpSmoothingMode>(mode));
+}
+
+void Graphics::SetCompositingMode(CompositingMode mode) {
+  compositing_ = mode;
+  if (GpGraphics* g = N().graphics) GdipSetCompositingMode(g, static_cast<GpCompositingMode>(mode));
+}
+
+void Graphics::Clear(Argb color) {
+  if (GpGraphics* g = N().graphics) GdipGraphicsClear(g, color);
+}
+
+void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
+  if (rect.width <= 0 || rect.height <= 0) return;
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  GpBrush* b = internal::MakeGdiplusBrush(brush);
+  if (!b) return;
+  GdipFillRectangle(g, b, rect.left, rect.top, rect.width, rect.height);
+  GdipDeleteBrush(b);
+}
+
+void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  Stroked(g, pen,
+          [&](GpPen* p) { GdipDrawRectangle(g, p, rect.left, rect.top, rect.width, rect.height); });
+}
+
+void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  Stroked(g, pen, [&](GpPen* p) { GdipDrawLine(g, p, x1, y1, x2, y2); });
+}
+
+void Graphics::FillPath(const Brush& brush, const Path& path) {
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  GpPath* p = MakePath(path);
+  GpBrush* b = internal::MakeGdiplusBrush(brush);
+  if (p && b) GdipFillPath(g, b, p);
+  if (b) GdipDeleteBrush(b);
+  if (p) GdipDeletePath(p);
+}
+
+void Graphics::DrawPath(const Pen& pen, const Path& path) {
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  GpPath* p = MakePath(path);
+  if (!p) return;
+  Stroked(g, pen, [&](GpPen* stroke) { GdipDrawPath(g, stroke, p); });
+  GdipDeletePath(p);
+}
+
+void Graphics::DrawImageParts(const Bitmap& image, const RectF& dest, const RectF& src,
+                              float opacity) {
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  GpBitmap* source = internal::GdiplusBitmapOf(image);
+  if (!source) return;
+  const bool scaled =
+      std::fabs(dest.width - src.width) > 1e-3 || std::fabs(dest.height - src.height) > 1e-3;
+  const bool whole = std::fabs(dest.left - std::round(dest.left)) <= 1e-3 &&
+                     std::fabs(dest.top - std::round(dest.top)) <= 1e-3;
+  InterpolationMode mode = interpolation_;
+  // Unscaled at whole pixels the pixels are copied as they are.
+  if (!scaled && whole) mode = InterpolationMode::kNearestNeighbor;
+  if (!scaled && !whole) mode = InterpolationMode::kBilinear;
+  GdipSetInterpolationMode(g, static_cast<GpInterpolationMode>(mode));
+  GdipSetCompositingQuality(g, static_cast<GpCompositingQuality>(compositing_quality_));
+  GpImageAttributes* attributes = nullptr;
+  GdipCreateImageAttributes(&attributes);
+  if (attributes) {
+    // Filtering at the source's edges reads its own mirrored pixels, never what lies beyond.
+    GdipSetImageAttributesWrapMode(attributes, WrapModeTileFlipXY, 0, FALSE);
+    if (opacity < 1.0f) {
+      ColorMatrix m = {};
+      for (int i = 0; i < 5; ++i)
+        m.m[i][i] = 1.0f;
+      m.m[3][3] = opacity;
+      GdipSetImageAttributesColorMatrix(attributes, ColorAdjustTypeDefault, TRUE, &m, nullptr,
+                                        ColorMatrixFlagsDefault);
+    }
+  }
+  GdipDrawImageRectRect(g, source, dest.left, dest.top, dest.width, dest.height, src.left, src.top,
+                        src.width, src.height, UnitPixel, attributes, nullptr, nullptr);
+  if (attributes) GdipDisposeImageAttributes(attributes);
+  GdipDisposeImage(source);
+}
+
+void Graphics::BeginTextClip(const RectF& rect) {
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  GdipSaveGraphics(g, &native_->text_state);
+  GdipSetClipRect(g, rect.left, rect.top, rect.width, rect.height, CombineModeIntersect);
+}
+
+void Graphics::EndTextClip() {
+  GpGraphics* g = N().graphics;
+  if (g) GdipRestoreGraphics(g, native_->text_state);
+}
+
+void Graphics::ApplyClip() {
+  GpGraphics* g = N().graphics;
+  if (!g) return;
+  GpRegion* clip = nullptr;
+  if (GdipCreateRegion(&clip) != Ok) return;
+  if (target_.IsNull()) GdipSetEmpty(clip);
+  if (clip_region_) {
+    GpRegion* area = nullptr;
+    GdipCreateRegion(&area);
+    GdipSetEmpty(area);
+    for (const RectF& r : clip_region_->Scans()) {
+      const GpRectF rect(r.left, r.top, r.width, r.height);
+      GdipCombineRegionRect(area, &rect, CombineModeUnion);
+    }
+    GdipCombineRegionRegion(clip, area, CombineModeIntersect);
+    GdipDeleteRegion(area);
+  }
+  for (const Path& p : clip_paths_) {
+    if (GpPath* path = MakePath(p)) {
+      GdipCombineRegionPath(clip, path, CombineModeIntersect);
+      GdipDeletePath(path);
+    }
+  }
+  GdipSetClipRegion(g, clip, CombineModeReplace);
+  GdipDeleteRegion(clip);
+}
+
+}  // namespace lw::gfx
