@@ -46,11 +46,16 @@ void UiHost::PresentBitmap(const gfx::Bitmap& bitmap, std::optional<RectI> rect)
 void UiHost::Present(std::optional<RectF> rect) {
   RequireHostThread("Present");
   if (busy_ || frame_.IsNull()) return;
-  if (Layered() || !rect) {
-    PresentBitmap(frame_, std::nullopt);
-  } else {
-    PresentBitmap(frame_, Covering(*rect));
+  pacer_.Request(Layered() || !rect ? std::nullopt : std::optional<RectI>(Covering(*rect)));
+}
+
+void UiHost::PresentDue() {
+  // An animation that runs shows the frame itself when it ends.
+  if (busy_) {
+    pacer_.Retry();
+    return;
   }
+  pacer_.Due();
 }
 
 void UiHost::RedrawRect(const RectF& rect, bool present) {

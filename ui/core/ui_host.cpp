@@ -190,6 +190,15 @@ bool UiHost::Attach(const AttachParams& p) {
   CreateSurfaces();
   if (opacity_ != -1) ws::SetExStyle(window_, ws::GetExStyle(window_) | ws::WS_EX_LAYERED);
   queue_.Bind(window_, this, graphics_.get());
+  // The pacer's timer finds the host by its handle: one that has gone is not reached.
+  pacer_.Bind(
+      window_, handle_ + 1,
+      [this](std::optional<RectI> part) {
+        if (!frame_.IsNull()) PresentBitmap(frame_, part);
+      },
+      [handle = handle_](ws::Hwnd, ws::Message, uintptr_t, uint32_t) {
+        if (UiHost* host = FromHandle(handle)) host->PresentDue();
+      });
 
   // The window's procedure leads to this host from now on.
   previous_proc_ = ws::SetWindowProc(window_, [this](ws::Hwnd, ws::Message m, ws::WParam w,
@@ -231,6 +240,7 @@ void UiHost::Detach(ws::Hwnd) {
   ws::KillTimer(window_, handle_);
   snapshot_ = gfx::Bitmap();
   fade_alpha_ = 0;
+  pacer_.Cancel();
   queue_.Clear();
   for (ControlHandle c = first_control_; c;) {
     UiControl* control = UiControl::FromHandle(c);
