@@ -147,7 +147,11 @@ TEST_P(BurstTest, TenThousandAppendsAreShownAtMostOncePerRefreshEndingWithTheLas
 INSTANTIATE_TEST_SUITE_P(Hosts, PacingTest, ::testing::Values(-1, 255));
 // Without per-pixel alpha, and layered as the main window is; and a burst in no time at all.
 INSTANTIATE_TEST_SUITE_P(Bursts, BurstTest,
-                         ::testing::Values(Burst{-1, 1}, Burst{255, 1}, Burst{255, 0}));
+                         ::testing::Values(Burst{-1, 1}, Burst{255, 1}, Burst{255, 0}),
+                         [](const ::testing::TestParamInfo<Burst>& info) {
+                           return std::string(info.param.opacity == -1 ? "Plain" : "Layered") +
+                                  "_" + std::to_string(info.param.ms) + "msApart";
+                         });
 
 }  // namespace
 }  // namespace lw::test
