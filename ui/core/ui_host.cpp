@@ -10,6 +10,7 @@
 #include "base/codepage.h"
 #include "base/programming_error.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/decode_ahead.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/host_requests.h"
 #include "ui/core/toolkit.h"
@@ -47,6 +48,11 @@ UiHost* UiHost::FromHandle(ControlHandle handle) {
   auto* host = reinterpret_cast<UiHost*>(handle);
   std::lock_guard<std::mutex> lock(Hosts().mutex);
   return host && Hosts().live.count(host) ? host : nullptr;
+}
+
+void UiHost::DecodeBackgroundAhead(std::span<const uint8_t> image) {
+  // As RenderBackground loads it: a complete picture, its first frame copied.
+  DecodeAhead(image, false, false);
 }
 
 UiHost* UiHost::FromWindow(ws::Hwnd window) {
@@ -225,7 +231,7 @@ bool UiHost::Attach(const AttachParams& p) {
   }
   if (Layered()) Present();
 
-  tooltip_ = std::make_unique<ws::Tooltip>(window_, DefaultFont());
+  tooltip_ = std::make_unique<ws::Tooltip>(window_, [] { return DefaultFont(); });
   tooltip_->SetMaxWidth(1024);
   if (resizable_) ws::SetStyle(window_, ws::GetStyle(window_) | ws::WS_THICKFRAME);
   return true;

@@ -91,6 +91,9 @@ class UiHost {
   static UiHost* FromWindow(ws::Hwnd window);
   // The host a handle names, or null when it names none that exists.
   static UiHost* FromHandle(ControlHandle handle);
+  // Begins decoding a background picture (the image of AttachParams) on a thread of its own,
+  // so that a program can have it decoded while it does other things before it attaches.
+  static void DecodeBackgroundAhead(std::span<const uint8_t> image);
 
   // --- The host's operations ---
 
