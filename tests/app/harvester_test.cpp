@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/harvest_state_file.h"
 #include "app/suggestion_query.h"
 #include "base/codepage.h"
 #include "base/wait.h"
@@ -59,6 +60,7 @@ class FakeView : public HarvestView {
     Log(disabled ? "Disable" : "Enable");
     start_disabled_ = disabled;
   }
+  void Notice(const std::string& text) override { notices_.push_back(text); }
 
   void SetKeywordText(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -76,6 +78,10 @@ class FakeView : public HarvestView {
     std::lock_guard<std::mutex> lock(mutex_);
     return statuses_;
   }
+  Strings Notices() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return notices_;
+  }
   bool StartDisabled() {
     std::lock_guard<std::mutex> lock(mutex_);
     return start_disabled_;
@@ -92,6 +98,7 @@ class FakeView : public HarvestView {
   std::string keyword_text_;
   std::vector<std::array<std::string, 2>> rows_;
   Strings statuses_;
+  Strings notices_;
   Strings log_;
   bool start_disabled_ = false;
 };
@@ -129,13 +136,13 @@ class FakeFetch {
       cv_.notify_all();
       if (hook_) return hook_(word, stop);
       auto it = replies_.find(word);
-      return it == replies_.end() ? std::string() : it->second;
+      return SuggestionReply(it == replies_.end() ? std::string() : it->second);
     };
   }
   // Which request (1 for the first) the calling hook is answering.
   static size_t Ordinal() { return ordinal_; }
   // Replaces the scripted replies by a routine of the test's own.
-  void SetHook(std::function<std::string(const std::string&, std::stop_token)> hook) {
+  void SetHook(std::function<SuggestionReply(const std::string&, std::stop_token)> hook) {
     hook_ = std::move(hook);
   }
   Strings Requests() {
@@ -155,7 +162,7 @@ class FakeFetch {
  private:
   static thread_local size_t ordinal_;
   std::map<std::string, std::string> replies_;
-  std::function<std::string(const std::string&, std::stop_token)> hook_;
+  std::function<SuggestionReply(const std::string&, std::stop_token)> hook_;
   std::mutex mutex_;
   std::condition_variable cv_;
   Strings requests_;
@@ -170,6 +177,11 @@ std::string Reply(const Strings& words) {
   for (size_t i = 0; i < words.size(); ++i)
     r += (i ? ",\"" : "\"") + words[i] + "\"";
   return r + "]}}}";
+}
+
+// Whether a status is the end of a finished harvest, with its figures.
+bool Finished(const std::string& status) {
+  return status.rfind(kStatusFinished + G("："), 0) == 0;
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -190,7 +202,12 @@ class HarvesterTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  HarvestSettings Settings() { return {std::string(kEndpoint), output_}; }
+  HarvestSettings Settings() {
+    HarvestSettings s;
+    s.endpoint = kEndpoint;
+    s.output_file = output_;
+    return s;
+  }
 
   // Runs one whole harvest of `text` over `fetch` and waits for it to finish.
   void Harvest(const std::string& text, FakeFetch& fetch) {
@@ -230,8 +247,10 @@ TEST_F(HarvesterTest, ExpandsEverySeedBreadthFirst) {
   EXPECT_EQ(Column(1), (Strings{"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(Column(2), (Strings{"dress red", "Red dress", "red dress 2", "ba", "AB", "abc"}));
   EXPECT_EQ(ReadFile(output_), "dress red\r\nRed dress\r\nred dress 2\r\nba\r\nAB\r\nabc\r\n");
-  EXPECT_EQ(view_.Statuses(), (Strings{kStatusStarted, SeedStatusText(1, "Red Dress"),
-                                       SeedStatusText(2, "ab"), kStatusFinished}));
+  // The end gives the figures: words listed, requests, those without a reply, refusals.
+  EXPECT_EQ(view_.Statuses(),
+            (Strings{kStatusStarted, SeedStatusText(1, "Red Dress"), SeedStatusText(2, "ab"),
+                     G("运行状态：任务完成：6 词，请求 8 次，无回应 0，被拒 0")}));
   EXPECT_FALSE(view_.StartDisabled());
 }
 
@@ -280,14 +299,19 @@ TEST_F(HarvesterTest, OnlyTheLastArrayOfAReplyCounts) {
   EXPECT_EQ(Column(2), (Strings{"k3", "k4"}));
 }
 
-TEST_F(HarvesterTest, AnEmptyKeywordTextDoesNothing) {
+TEST_F(HarvesterTest, AnEmptyKeywordTextSaysThereIsNothingToHarvest) {
   view_.SetRows({{"1", "old"}});
   FakeFetch fetch({});
-  Harvest("", fetch);
+  view_.SetKeywordText("");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  harvester.WaitForWorker();
   EXPECT_TRUE(fetch.Requests().empty());
   EXPECT_EQ(Column(2), Strings{"old"});
-  EXPECT_EQ(view_.Statuses(), Strings{kStatusStarted});
-  EXPECT_TRUE(view_.StartDisabled());
+  // The start button is there again, and the status says why nothing happened.
+  EXPECT_EQ(view_.Statuses(), (Strings{kStatusStarted, kStatusNothingToHarvest}));
+  EXPECT_FALSE(view_.StartDisabled());
+  EXPECT_EQ(harvester.Report().end, HarvestEnd::kNothingToHarvest);
   EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
@@ -301,12 +325,24 @@ TEST_F(HarvesterTest, ANewHarvestClearsTheListAndAppendsToTheFile) {
   EXPECT_EQ(ReadFile(output_), "kept\r\nq1\r\nq1\r\n");
 }
 
-TEST_F(HarvesterTest, AnUnwritableOutputFileStillListsTheWords) {
+TEST_F(HarvesterTest, AnUnwritableOutputFileIsReportedOnceAndAtTheEnd) {
   output_ = dir_;  // a folder cannot be opened for writing
-  FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1", "q2"})}});
+  FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1", "q2"})},
+                                                     {"q1", Reply({"q3"})}});
   Harvest("q", fetch);
-  EXPECT_EQ(Column(2), (Strings{"q1", "q2"}));
-  EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+  // Every word is still listed.
+  EXPECT_EQ(Column(2), (Strings{"q1", "q2", "q3"}));
+  // Said once, at the first word the file did not take, and again at the end.
+  const Strings statuses = view_.Statuses();
+  const std::string name = dir_.filename().string();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), UnwritableStatusText(name)), 1)
+      << GbkToUtf8Text(statuses[2]);
+  EXPECT_EQ(statuses[2], UnwritableStatusText(name));
+  EXPECT_EQ(statuses.back(), G("运行状态：任务完成：3 词，请求 4 次，无回应 0，被拒 0，未写入 3 词"));
+  EXPECT_EQ(statuses.back().find(kStatusFinished), 0u);
+  EXPECT_EQ(view_.Notices().size(), 1u);
+  // No state is kept for a file that lost words.
+  EXPECT_FALSE(std::filesystem::exists(HarvestStateFile::ForOutput(output_)));
 }
 
 TEST_F(HarvesterTest, StopDuringARequestEndsTheHarvestAtOnce) {
@@ -399,7 +435,7 @@ TEST_F(HarvesterTest, AStoppedWorkerCannotTouchTheNextHarvest) {
   EXPECT_EQ(Column(1), Strings{"1"});
   EXPECT_EQ(Column(2), Strings{"q fresh"});
   EXPECT_EQ(ReadFile(output_), "q fresh\r\n");
-  EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+  EXPECT_TRUE(Finished(view_.Statuses().back())) << GbkToUtf8Text(view_.Statuses().back());
 }
 
 TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
@@ -423,7 +459,7 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
   // The first harvest's late reply reaches neither the list nor the file.
   EXPECT_EQ(Column(2), Strings{"other 1"});
   EXPECT_EQ(ReadFile(output_), "other 1\r\n");
-  EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+  EXPECT_TRUE(Finished(view_.Statuses().back())) << GbkToUtf8Text(view_.Statuses().back());
 }
 
 TEST_F(HarvesterTest, ABlockedOutputFileHoldsUpNeitherTheViewNorTheStop) {

@@ -183,7 +183,10 @@ TEST_F(MainWindowTest, TwoTypedSeedsHarvestIntoTheListAndTheFile) {
   TypeSeeds();
   EXPECT_EQ(window_->Keywords().Text(), Gbk("连衣裙\r\nRed Dress"));
   ClickAt(kStartX, kStartY);
-  ASSERT_TRUE(PumpUntil([&] { return Status() == Gbk("运行状态：任务完成"); })) << Status();
+  // The end gives the figures of the summary: words, requests, without a reply, refused.
+  ASSERT_TRUE(PumpUntil([&] {
+    return Status() == Gbk("运行状态：任务完成：10 词，请求 12 次，无回应 0，被拒 0");
+  })) << GbkToUtf8Text(Status());
   EXPECT_EQ(window_->StartButton().Disabled(), 0);
   // Five words a seed in this graph, numbered across both seeds.
   const std::vector<std::string> words = Words();
