@@ -55,11 +55,12 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
     return r;
   };
   if (saved.format != format_) return afresh("it was saved for another output format");
-  if (!exists || length < saved.output_length) {
+  if (length < saved.output_length) {
     return afresh("the output file is gone or shorter than the state records");
   }
+  // A harvest stopped before its first word has no output file yet.
   OutputLines lines;
-  if (!ReadOutputLines(output_, saved.base_offset, lines, &why)) return afresh(why);
+  if (exists && !ReadOutputLines(output_, saved.base_offset, lines, &why)) return afresh(why);
   // The saved point falls where a line ends, after exactly the rows it counts, and the seed's
   // words are the last of those rows.
   uint64_t at = saved.base_offset;
@@ -103,6 +104,9 @@ void HarvestProgress::BeginSeed(int seed, int first_row) {
   point_ = {0, 0, first_row, seed_offset_};
   rewrite_ = true;
   Save(SeenSet(), {});
+  // The seed's words must never pass for words of the seed before: without this seed's state,
+  // none at all.
+  if (rewrite_ && keeping_) file_.Remove();
 }
 
 void HarvestProgress::Reached(uint64_t cursor, size_t words, int next_row) {
