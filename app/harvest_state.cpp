@@ -286,7 +286,7 @@ bool ParseHarvestState(std::string_view bytes, SavedHarvest& state, std::string*
     uint64_t length = 0;
     uint32_t crc = 0;
     const size_t space = frame.find(' ', 2);
-    if (frame.size() < 13 || frame[1] != ' ' || space == std::string_view::npos ||
+    if (frame.size() < 12 || frame[1] != ' ' || space == std::string_view::npos ||
         frame.size() - space != 9 || !ParseNumber(frame.substr(2, space - 2), length) ||
         std::from_chars(frame.data() + space + 1, frame.data() + frame.size(), crc, 16).ptr !=
             frame.data() + frame.size()) {
