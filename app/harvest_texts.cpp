@@ -3,11 +3,14 @@
 namespace lw {
 namespace {
 
+// The words and requests, and what failed: requests without a reply, refusals, words the
+// output file did not take, each when there were any. Without blanks, so that a long harvest's
+// figures fit the status label.
 std::string Figures(const HarvestCounts& c, int rows) {
-  std::string text = "：" + std::to_string(rows) + " 词，请求 " + std::to_string(c.sent) +
-                     " 次，无回应 " + std::to_string(c.no_reply) + "，被拒 " +
-                     std::to_string(c.refused);
-  if (c.unwritten > 0) text += "，未写入 " + std::to_string(c.unwritten) + " 词";
+  std::string text = "：" + std::to_string(rows) + "词，请求" + std::to_string(c.sent) + "次";
+  if (c.no_reply > 0) text += "，无回应" + std::to_string(c.no_reply);
+  if (c.refused > 0) text += "，被拒" + std::to_string(c.refused);
+  if (c.unwritten > 0) text += "，未写入" + std::to_string(c.unwritten) + "词";
   return Utf8ToGbk(text);
 }
 
@@ -21,10 +24,10 @@ std::string SeedStatusText(int n, const std::string& seed) {
 }
 
 std::string ResumeStatusText(int n, const std::string& seed, int earlier_words) {
-  static const std::string before = Utf8ToGbk("运行状态：接着上次采集第【");
+  static const std::string before = Utf8ToGbk("运行状态：继续采集第【");
   static const std::string middle = Utf8ToGbk("】个关键词【");
   return before + std::to_string(n) + middle + seed +
-         Utf8ToGbk("】，已有 " + std::to_string(earlier_words) + " 词......");
+         Utf8ToGbk("】，已有" + std::to_string(earlier_words) + "词");
 }
 
 std::string WaitStatusText(long long seconds, int refusals) {

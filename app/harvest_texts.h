@@ -22,7 +22,7 @@ inline const std::string kStatusCannotSave = Utf8ToGbk("运行状态：无法保
 
 // "运行状态：正在采集第【n】个关键词【seed】，请稍后......" for seed number n.
 std::string SeedStatusText(int n, const std::string& seed);
-// "运行状态：接着上次采集第【n】个关键词【seed】，已有 N 词......": a harvest taken up again.
+// "运行状态：继续采集第【n】个关键词【seed】，已有N词": a harvest taken up again.
 std::string ResumeStatusText(int n, const std::string& seed, int earlier_words);
 // "运行状态：服务器限制访问，30 秒后重试（第 3 次）……".
 std::string WaitStatusText(long long seconds, int refusals);
@@ -30,11 +30,12 @@ std::string WaitStatusText(long long seconds, int refusals);
 std::string PausedStatusText(int refusals);
 // "运行状态：无法写入输出文件【name】，词仍会列出" (`file_name` GBK).
 std::string UnwritableStatusText(const std::string& file_name);
-// "运行状态：任务完成：60 词，请求 61 次，无回应 0，被拒 0", and "，未写入 3 词" when the output
-// file did not take every word. `rows` is the number of words listed.
+// "运行状态：任务完成：60词，请求61次", then "，无回应2", "，被拒5" and "，未写入3词" for
+// requests without a reply, refusals and words the output file did not take, each when there
+// were any. `rows` is the number of words listed.
 std::string FinishedStatusText(const HarvestCounts& counts, int rows);
-// "运行状态：任务停止", with the same figures when there were refusals, requests without a
-// reply or words not written.
+// "运行状态：任务停止", with the same figures when there were requests without a reply,
+// refusals or words not written.
 std::string StoppedStatusText(const HarvestCounts& counts, int rows);
 
 }  // namespace lw

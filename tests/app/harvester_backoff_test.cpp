@@ -96,7 +96,7 @@ TEST_F(HarvesterBackoffTest, RefusedWordsAreAskedAgainAfterWaitsThatGrowAndARepl
                             WaitStatusText(1, 1), WaitStatusText(1, 2),   SeedStatusText(1, "q")};
   ASSERT_GE(statuses.size(), expected.size() + 1);
   EXPECT_EQ(Strings(statuses.begin(), statuses.begin() + expected.size()), expected);
-  EXPECT_EQ(statuses.back(), G("运行状态：任务完成：3 词，请求 9 次，无回应 0，被拒 5"));
+  EXPECT_EQ(statuses.back(), G("运行状态：任务完成：3词，请求9次，被拒5"));
   EXPECT_EQ(test::FileBytes(dir_ / "words.txt"), "q1\r\nq2\r\nq3\r\n");
 }
 
@@ -152,7 +152,7 @@ TEST_F(HarvesterBackoffTest, AStopDuringAWaitEndsTheHarvestAtOnce) {
   EXPECT_LT(Clock::now() - start, 5s);
   EXPECT_EQ(fetch.Requests().size(), 1u);
   // The stop's status shows the refusal.
-  EXPECT_EQ(view_.Statuses().back(), G("运行状态：任务停止：0 词，请求 1 次，无回应 0，被拒 1"));
+  EXPECT_EQ(view_.Statuses().back(), G("运行状态：任务停止：0词，请求1次，被拒1"));
   EXPECT_EQ(harvester.Report().end, HarvestEnd::kStopped);
 }
 
@@ -179,7 +179,7 @@ TEST_F(HarvesterBackoffTest, ARequestWithoutAReplyIsNoRefusal) {
   EXPECT_EQ(report.counts.waits, 2);
   // 40, then 80: the request without a reply did not end the refusals in a row.
   EXPECT_GE(report.counts.wait_ms, 108);
-  EXPECT_EQ(view_.Statuses().back(), G("运行状态：任务完成：1 词，请求 5 次，无回应 1，被拒 2"));
+  EXPECT_EQ(view_.Statuses().back(), G("运行状态：任务完成：1词，请求5次，无回应1，被拒2"));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(HarvesterTest, ExpandsEverySeedBreadthFirst) {
   // The end gives the figures: words listed, requests, those without a reply, refusals.
   EXPECT_EQ(view_.Statuses(),
             (Strings{kStatusStarted, SeedStatusText(1, "Red Dress"), SeedStatusText(2, "ab"),
-                     G("运行状态：任务完成：6 词，请求 8 次，无回应 0，被拒 0")}));
+                     G("运行状态：任务完成：6词，请求8次")}));
   EXPECT_FALSE(view_.StartDisabled());
 }
 
@@ -164,8 +164,7 @@ TEST_F(HarvesterTest, AnUnwritableOutputFileIsReportedOnceAndAtTheEnd) {
   EXPECT_EQ(std::count(statuses.begin(), statuses.end(), UnwritableStatusText(name)), 1)
       << GbkToUtf8Text(statuses[2]);
   EXPECT_EQ(statuses[2], UnwritableStatusText(name));
-  EXPECT_EQ(statuses.back(),
-            G("运行状态：任务完成：3 词，请求 4 次，无回应 0，被拒 0，未写入 3 词"));
+  EXPECT_EQ(statuses.back(), G("运行状态：任务完成：3词，请求4次，未写入3词"));
   EXPECT_EQ(statuses.back().find(kStatusFinished), 0u);
   EXPECT_EQ(view_.Notices().size(), 1u);
   // No state is kept for a file that lost words.

@@ -92,8 +92,7 @@ TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
   EXPECT_EQ(status[0], "运行状态：软件已开始运行，请稍后......");
   EXPECT_EQ(status[1], "运行状态：正在采集第【1】个关键词【连衣裙】，请稍后......");
   EXPECT_EQ(status[2], "运行状态：正在采集第【2】个关键词【Red Dress】，请稍后......");
-  EXPECT_EQ(test::LastStatus(child.Stderr()),
-            "运行状态：任务完成：10 词，请求 12 次，无回应 0，被拒 0");
+  EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成：10词，请求12次");
   // The summary: 12 requests, each answered, 10 words.
   EXPECT_EQ(test::Summary(child.Stderr())
                 .rfind("harvester: 12 requests sent, 0 without a reply, 0 refused, 10 words "
@@ -130,9 +129,9 @@ TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReply) {
   const Case cases[] = {
       {"past the size limit", SuggestFault::kHuge, 3,
        "3 requests sent, 3 without a reply, 0 refused",
-       "运行状态：任务完成：0 词，请求 3 次，无回应 3，被拒 0"},
+       "运行状态：任务完成：0词，请求3次，无回应3"},
       {"answered", SuggestFault::kSlow, 0, "3 requests sent, 0 without a reply, 0 refused",
-       "运行状态：任务完成：0 词，请求 3 次，无回应 0，被拒 0"},
+       "运行状态：任务完成：0词，请求3次"},
   };
   test::WriteFile(seeds_, "a\nb\nc\n");
   const std::filesystem::path settings = dir_ / "settings.ini";
