@@ -80,8 +80,9 @@ class HeadlessResumeTest : public HeadlessTest {
 };
 
 TEST_F(HeadlessResumeTest, RefusalsThenRepliesStillExploreEveryWord) {
-  // Two words of the tree are refused twice each before they are answered, in each form the
-  // service refuses in. Today's harvest would lose both subtrees; with back-off every word is
+  // Two words of the tree (the seed itself, the harvest's very first request, and one of its
+  // suggestions) are refused twice each before they are answered, in each form the service
+  // refuses in. Today's harvest would lose both subtrees; with back-off every word is
   // found, and each refused word waits 50 ms, then 100 ms (or what Retry-After asks).
   const std::string reference = Reference();
   const std::vector<std::string> refused = {FirstWords()[0], FirstWords()[2]};
@@ -181,7 +182,7 @@ TEST_F(HeadlessResumeTest, KilledAtRandomMomentsTheHarvestStillWritesEachWordOnc
   // started again each time. After the last run the output file is that of the harvest never
   // interrupted, byte for byte.
   test::WriteFile(seeds_, "连衣裙\nRed Dress\n手机壳\n");
-  WriteSettings("request_pause_ms = 25\n");
+  WriteSettings("request_pause_ms = 30\n");
   const std::filesystem::path kept = output_;
   output_ = dir_ / "reference.txt";
   {
@@ -194,7 +195,8 @@ TEST_F(HeadlessResumeTest, KilledAtRandomMomentsTheHarvestStillWritesEachWordOnc
   ASSERT_EQ(words.size(), static_cast<size_t>(3 * (kTreeSize - 1)));
 
   std::mt19937 random(20240607);
-  std::uniform_int_distribution<int> delay_ms(150, 2500);
+  // At most a second and a half: a whole run takes longer, so at least three kills come.
+  std::uniform_int_distribution<int> delay_ms(150, 1500);
   int kills = 0;
   std::string last_rows;
   for (int round = 0;; ++round) {
