@@ -256,8 +256,9 @@ TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
 }
 
 TEST_F(MainWindowX11Test, AHarvestCutOffByClosingTheWindowGoesOnInTheNextOneWithItsRowsShown) {
-  // Replies come slowly, so that the window is closed half way through the harvest.
-  service_.SetSuggestFault(SuggestFault::kSlow, 400);
+  // Replies come slowly, so that the window is closed half way through the harvest: after the
+  // first reply's words, well before the next reply.
+  service_.SetSuggestFault(SuggestFault::kSlow, 1500);
   StartProgram();
   Window main = 0;
   ASSERT_TRUE(WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) << program_->Stderr();
