@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once plainly, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests once more with ThreadSanitizer; then each
-# fuzz target of tests/fuzz (clang, libFuzzer) for a short, fixed number of inputs.
+# Builds and runs every test: once plainly, then the Windows build's under Wine
+# (scripts/windows_stage.sh), once with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# threaded tests once more with ThreadSanitizer; then each fuzz target of tests/fuzz (clang,
+# libFuzzer) for a short, fixed number of inputs.
 # Each configuration keeps its own build folder, so a second run only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,6 +34,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 run "plain build" build/release
+echo "== Windows: mingw-w64 cross build, tests under Wine"
+scripts/windows_stage.sh build/release || status=1
 run "AddressSanitizer + UndefinedBehaviorSanitizer" build/asan
 run "ThreadSanitizer (threaded tests)" build/tsan -L threaded
 run "libFuzzer targets (a short run each)" build/fuzz

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/install_layout.h"
+#include "base/path_text.h"
 
 namespace lw {
 
@@ -43,8 +44,9 @@ std::string HelpText() {
          "  refusals_before_pause refusals in a row that pause the harvest (default 6)\n"
          "  title, link_qq, link_wangwang, link_guide   plain replacements of the stored texts\n"
          "\nThe user's settings file (read when it exists): " +
-         (settings.empty() ? std::string("none (HOME is not set)") : settings.string()) +
-         "\nThe user guide: " + (guide.empty() ? std::string("not found") : guide.string()) + "\n";
+         (settings.empty() ? "none (" + std::string(UserSettingsVariable()) + " is not set)"
+                           : PathText(settings)) +
+         "\nThe user guide: " + (guide.empty() ? std::string("not found") : PathText(guide)) + "\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command,
@@ -72,7 +74,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
       c.fresh = true;
     } else if (a == "--seeds") {
       if (!value(v)) return fail("--seeds needs a file");
-      c.seeds_file = v;
+      c.seeds_file = PathFromUtf8(v);
     } else if (a == "--endpoint") {
       if (!value(v)) return fail("--endpoint needs a URL");
       std::string why;
@@ -80,13 +82,13 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
       c.endpoint = v;
     } else if (a == "--output") {
       if (!value(v)) return fail("--output needs a file");
-      c.output_file = v;
+      c.output_file = PathFromUtf8(v);
     } else if (a == "--ca-file") {
       if (!value(v)) return fail("--ca-file needs a file");
-      c.ca_file = v;
+      c.ca_file = PathFromUtf8(v);
     } else if (a == "--settings") {
       if (!value(v)) return fail("--settings needs a file");
-      c.settings_file = v;
+      c.settings_file = PathFromUtf8(v);
     } else {
       return fail("unknown argument: " + a);
     }
@@ -102,8 +104,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
   return true;
 }
 
-bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::string* error) {
+bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::string* error,
+                        OutputPlace output_place) {
   AppSettings s;
+  s.output_file = DefaultOutputFile(output_place);
   if (!LoadStartupSettings(command.settings_file, UserSettingsPath(), s, error)) return false;
   if (command.endpoint) s.endpoint = *command.endpoint;
   if (command.output_file) s.output_file = *command.output_file;

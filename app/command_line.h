@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/install_layout.h"
 #include "app/settings.h"
 
 namespace lw {
@@ -27,10 +28,12 @@ struct CommandLine {
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command,
                       std::string* error);
 
-// The settings `command` runs with: the built-in defaults, the settings file (LoadStartupSettings
-// with the user's settings file) over them, and the command's own options over that. False,
-// with `error` set, when the settings file cannot be read or holds a wrong line.
-bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::string* error);
+// The settings `command` runs with: the built-in defaults (with the default output file in
+// `output_place`), the settings file (LoadStartupSettings with the user's settings file) over
+// them, and the command's own options over that. False, with `error` set, when the settings
+// file cannot be read or holds a wrong line.
+bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::string* error,
+                        OutputPlace output_place = OutputPlace::kCurrentFolder);
 
 std::string UsageText();
 

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/path_text.h"
+
 namespace lw {
 namespace {
 
 std::string Why(const char* what, const std::filesystem::path& path) {
-  return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+  return std::string(what) + " " + PathText(path) + ": " + std::strerror(errno);
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {

@@ -5,6 +5,7 @@
 
 #include "app/durable_file.h"
 #include "app/output_readback.h"
+#include "base/path_text.h"
 
 namespace lw {
 
@@ -39,7 +40,7 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
     case HarvestStateFile::Read::kNone:
       return r;
     case HarvestStateFile::Read::kBad:
-      r.notice = "the saved state " + file_.Path().string() + " cannot be used: " + why +
+      r.notice = "the saved state " + PathText(file_.Path()) + " cannot be used: " + why +
                  "; it is kept as .bad and the harvest starts afresh";
       r.bad_state = true;
       file_.SetAside();
@@ -50,7 +51,7 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
   // Another harvest's state: this one replaces it when it saves.
   if (saved.seeds != seeds) return r;
   auto afresh = [&](const std::string& reason) {
-    r.notice = "the saved state " + file_.Path().string() + " is not taken up: " + reason +
+    r.notice = "the saved state " + PathText(file_.Path()) + " is not taken up: " + reason +
                "; the harvest starts afresh";
     return r;
   };

@@ -1,25 +1,14 @@
 #include "app/harvest_state.h"
 
-#include <zlib.h>
-
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <limits>
 
+#include "base/crc32.h"
+
 namespace lw {
 namespace {
-
-uint32_t Crc(std::string_view bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  // zlib takes at most 4 GiB a call.
-  while (!bytes.empty()) {
-    const size_t n = std::min<size_t>(bytes.size(), 1u << 30);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n));
-    bytes.remove_prefix(n);
-  }
-  return static_cast<uint32_t>(crc);
-}
 
 void AddField(std::string& payload, std::string_view field) {
   payload += std::to_string(field.size());
@@ -34,7 +23,7 @@ void AddNumber(std::string& payload, uint64_t n) {
 
 std::string Record(char tag, std::string_view payload) {
   char frame[48];
-  std::snprintf(frame, sizeof frame, "%c %zu %08x\n", tag, payload.size(), Crc(payload));
+  std::snprintf(frame, sizeof frame, "%c %zu %08x\n", tag, payload.size(), Crc32(payload));
   std::string r = frame;
   r.reserve(r.size() + payload.size() + 1);
   r += payload;
@@ -299,7 +288,7 @@ bool ParseHarvestState(std::string_view bytes, SavedHarvest& state, std::string*
     }
     const std::string_view payload = bytes.substr(start, length);
     if (bytes[start + length] != '\n') return damaged("a record that does not end where it says");
-    if (Crc(payload) != crc) return damaged("a checksum that does not match");
+    if (Crc32(payload) != crc) return damaged("a checksum that does not match");
     std::string why;
     if (!reader.Apply(frame[0], payload, why)) return damaged(why);
     at = start + length + 1;

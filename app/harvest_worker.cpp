@@ -6,6 +6,7 @@
 #include "app/pause.h"
 #include "app/seed_text.h"
 #include "app/suggestion_query.h"
+#include "base/path_text.h"
 #include "base/wait.h"
 
 namespace lw {
@@ -51,7 +52,7 @@ void HarvestWorker::ReportSaveError() {
   const std::string error = progress_.TakeError();
   if (error.empty()) return;
   Act([&] {
-    view_.Notice("cannot save the harvest's progress in " + progress_.StatePath().string() + " (" +
+    view_.Notice("cannot save the harvest's progress in " + PathText(progress_.StatePath()) + " (" +
                  error + "); the harvest goes on");
     view_.SetStatusText(kStatusCannotSave);
   });
@@ -291,11 +292,9 @@ bool HarvestWorker::WriteLines(const std::vector<std::string>& words) {
   }
   if (first_failure) {
     progress_.Abandon();
-    const std::u8string file_name = settings_.output_file.filename().u8string();
-    const std::string name =
-        Utf8ToGbk(std::string(reinterpret_cast<const char*>(file_name.data()), file_name.size()));
+    const std::string name = Utf8ToGbk(PathText(settings_.output_file.filename()));
     Act([&] {
-      view_.Notice("cannot write to the output file " + settings_.output_file.string() +
+      view_.Notice("cannot write to the output file " + PathText(settings_.output_file) +
                    "; the words are still listed");
       view_.SetStatusText(UnwritableStatusText(name));
     });

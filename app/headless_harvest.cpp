@@ -5,6 +5,7 @@
 #include "app/harvester.h"
 #include "app/headless_view.h"
 #include "app/seed_text.h"
+#include "base/path_text.h"
 #include "base/wait.h"
 #include "base/whole_file.h"
 #include "web/http_request_engine.h"
@@ -16,14 +17,14 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
                        StopSignals& signals) {
   std::string seeds;
   if (!ReadWholeFile(command.seeds_file, seeds)) {
-    std::fprintf(stderr, "harvester: cannot read the seeds file %s\n%s", command.seeds_file.c_str(),
-                 UsageText().c_str());
+    std::fprintf(stderr, "harvester: cannot read the seeds file %s\n%s",
+                 PathText(command.seeds_file).c_str(), UsageText().c_str());
     return kExitUsage;
   }
   std::string keyword_text = SeedFileToKeywordText(seeds);
   if (keyword_text.empty()) {
     std::fprintf(stderr, "harvester: the seeds file %s holds no seed\n",
-                 command.seeds_file.c_str());
+                 PathText(command.seeds_file).c_str());
     return kExitUsage;
   }
 

@@ -1,7 +1,7 @@
 #include "app/hidden_text.h"
 
-#include <openssl/evp.h>
-#include <zlib.h>
+#include "base/crc32.h"
+#include "base/md5.h"
 
 namespace lw {
 namespace hidden_text {
@@ -28,8 +28,7 @@ std::vector<uint8_t> HexToBytes(std::string_view hex) {
 }
 
 uint32_t KeyCheckValue(std::string_view key) {
-  return static_cast<uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(key.data()), static_cast<uInt>(key.size())));
+  return Crc32(key);
 }
 
 std::string Digest(const uint8_t salt[3], uint8_t mask, uint32_t key_check) {
@@ -41,14 +40,12 @@ std::string Digest(const uint8_t salt[3], uint8_t mask, uint32_t key_check) {
                       static_cast<uint8_t>(key_check >> 8),
                       static_cast<uint8_t>(key_check >> 16),
                       static_cast<uint8_t>(key_check >> 24)};
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int md_len = 0;
-  EVP_Digest(input, sizeof input, md, &md_len, EVP_md5(), nullptr);
+  const Md5Digest md = Md5(std::string_view(reinterpret_cast<const char*>(input), sizeof input));
   static constexpr char kHex[] = "0123456789abcdef";
   std::string digest;
-  for (unsigned int i = 0; i < md_len; ++i) {
-    digest += kHex[md[i] >> 4];
-    digest += kHex[md[i] & 0xF];
+  for (uint8_t byte : md) {
+    digest += kHex[byte >> 4];
+    digest += kHex[byte & 0xF];
   }
   return digest;
 }
@@ -101,7 +98,7 @@ std::string DecodeHiddenText(std::string_view hidden, std::string_view key) {
   const size_t plain = body.size() - 4;
   uint32_t stored = body[plain] | (body[plain + 1] << 8) | (body[plain + 2] << 16) |
                     (static_cast<uint32_t>(body[plain + 3]) << 24);
-  uint32_t actual = static_cast<uint32_t>(crc32(0L, body.data(), static_cast<uInt>(plain)));
+  uint32_t actual = Crc32(std::string_view(reinterpret_cast<const char*>(body.data()), plain));
   if (stored != actual) return {};
   std::string text(body.begin(), body.begin() + static_cast<ptrdiff_t>(plain));
   return text.substr(0, text.find('\0'));

@@ -25,7 +25,7 @@ namespace hidden_text {
 // Bytes from hexadecimal digit pairs (either case); an odd last digit is ignored.
 std::vector<uint8_t> HexToBytes(std::string_view hex);
 
-// CRC-32 (zlib's) of the key's bytes.
+// CRC-32 (base/crc32.h, as zlib computes it) of the key's bytes.
 uint32_t KeyCheckValue(std::string_view key);
 
 // The 32 lower-case hex digits of MD5(salt, mask, key check value little-endian).

@@ -1,19 +1,11 @@
 #include "app/install_layout.h"
 
-#include <cstdlib>
 #include <system_error>
 
 namespace lw {
 
 std::string_view ProgramName() {
   return LW_PROGRAM_NAME;
-}
-
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path(ec);
-  return exe.parent_path();
 }
 
 std::filesystem::path ShippedFilesFolder(const std::filesystem::path& program_folder) {
@@ -47,8 +39,14 @@ std::filesystem::path UserSettingsPath(const char* xdg_config_home, const char* 
   return config / ProgramName() / "settings.conf";
 }
 
-std::filesystem::path UserSettingsPath() {
-  return UserSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+std::filesystem::path UserSettingsPathUnderAppData(const std::filesystem::path& app_data) {
+  if (app_data.empty() || !app_data.is_absolute()) return {};
+  return app_data / ProgramName() / "settings.conf";
+}
+
+std::filesystem::path DefaultOutputFile(OutputPlace place) {
+  const std::filesystem::path name = std::filesystem::u8path("长尾词.txt");
+  return place == OutputPlace::kDocuments ? DocumentsFolder() / name : name;
 }
 
 }  // namespace lw

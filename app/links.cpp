@@ -1,17 +1,8 @@
 #include "app/links.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <system_error>
-#include <thread>
-
 #include "app/stored_texts.h"
 #include "base/codepage.h"
-
-extern char** environ;
+#include "base/path_text.h"
 
 namespace lw {
 
@@ -21,14 +12,20 @@ std::string ResolveLinkAddress(std::string_view address,
       address.rfind("mailto:", 0) == 0) {
     return std::string(address);
   }
-  std::string path =
-      (install_folder / std::filesystem::path(std::string(address))).lexically_normal().string();
+  // Forward slashes on every platform; a Windows path starts with its drive ("C:/..."), which
+  // the URL keeps as it is after a third slash: file:///C:/...
+  const std::filesystem::path full = (install_folder / PathFromUtf8(address)).lexically_normal();
+  const std::u8string generic = full.generic_u8string();
+  const std::string path(generic.begin(), generic.end());
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (char ch : path) {
+  std::string url = drive ? "file:///" : "file://";
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char ch = path[i];
     auto c = static_cast<unsigned char>(ch);
     bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+                 c == '/' || c == '-' || c == '.' || c == '_' || c == '~' || (drive && i == 1);
     if (plain) {
       url += ch;
     } else {
@@ -38,49 +35,6 @@ std::string ResolveLinkAddress(std::string_view address,
     }
   }
   return url;
-}
-
-bool StartProgram(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
-  std::vector<std::string> copies = argv;
-  std::vector<char*> args;
-  for (std::string& a : copies)
-    args.push_back(a.data());
-  args.push_back(nullptr);
-  // The program gets none of this process's signal settings: the harvester blocks SIGINT and
-  // SIGTERM in every thread, and a program started with them blocked could not be stopped.
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) return false;
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigemptyset(&all);
-  // Every signal a program may use (the C library keeps the two between 31 and SIGRTMIN for
-  // itself).
-  for (int signal = 1; signal < 32; ++signal)
-    sigaddset(&all, signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-    sigaddset(&all, signal);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (rc != 0) return false;
-  try {
-    std::thread([pid] {
-      int status = 0;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // Not reaped: it stays a zombie until the program ends.
-  }
-  return true;
-}
-
-void OpenWithDesktop(const std::string& address) {
-  StartProgram({"xdg-open", address});
 }
 
 void OpenAddress(std::string_view address_gbk, const AddressOpener& opener) {

@@ -19,13 +19,13 @@ std::string ResolveLinkAddress(std::string_view address_utf8,
 // Receives the UTF-8 address to open.
 using AddressOpener = std::function<void(const std::string&)>;
 
-// Starts the program argv[0] (searched on PATH) with those arguments, without a shell, with no
-// signal blocked and every signal at its default disposition; it is reaped in the background.
-// False when it cannot be started.
+// Starts the program argv[0] (searched on PATH) with those arguments (UTF-8), without a shell.
+// On Linux it starts with no signal blocked and every signal at its default disposition, and it
+// is reaped in the background. False when it cannot be started.
 bool StartProgram(const std::vector<std::string>& argv);
 
-// Starts xdg-open with the address as its one argument (StartProgram). Nothing is reported
-// whether it works or not.
+// Opens the address with the desktop's opener: xdg-open (StartProgram) on Linux, the shell's
+// "open" verb (ShellExecuteW) on Windows. Nothing is reported whether it works or not.
 void OpenWithDesktop(const std::string& address_utf8);
 
 // Opens a GBK address: resolved against the folder of the files shipped with the program

@@ -1,7 +1,9 @@
 #include "app/settings.h"
 
+#include "app/install_layout.h"
 #include "app/suggestion_query.h"
 #include "base/codepage.h"
+#include "base/path_text.h"
 #include "base/text_search.h"
 #include "base/whole_file.h"
 
@@ -50,7 +52,7 @@ long long WholeNumber(std::string_view s, long long least, long long most) {
 }  // namespace
 
 AppSettings::AppSettings()
-    : endpoint(kDefaultEndpoint), output_file(std::filesystem::u8path("长尾词.txt")) {}
+    : endpoint(kDefaultEndpoint), output_file(DefaultOutputFile(OutputPlace::kCurrentFolder)) {}
 
 bool NormaliseEndpoint(std::string& endpoint, std::string* error) {
   std::string e = Trim(endpoint);
@@ -107,9 +109,9 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
       next.endpoint = value;
     } else if (key == "output_file") {
       if (value.empty()) return fail("output_file must not be empty");
-      next.output_file = std::filesystem::u8path(value);
+      next.output_file = PathFromUtf8(value);
     } else if (key == "ca_file") {
-      next.ca_file = std::filesystem::u8path(value);
+      next.ca_file = PathFromUtf8(value);
     } else if (key == "max_reply_mb") {
       if (!AllDigits(value) || value.size() > 3 || std::stoi(value) < 1 ||
           std::stoi(value) > kMaxReplyMbLimit) {
@@ -154,10 +156,10 @@ bool LoadSettingsFile(const std::filesystem::path& path, AppSettings& settings,
                       std::string* error) {
   std::string text;
   if (!ReadWholeFile(path, text)) {
-    if (error) *error = "cannot read the settings file " + path.string();
+    if (error) *error = "cannot read the settings file " + PathText(path);
     return false;
   }
-  return ParseSettingsText(text, settings, error, path.string());
+  return ParseSettingsText(text, settings, error, PathText(path));
 }
 
 bool LoadStartupSettings(const std::optional<std::filesystem::path>& given,

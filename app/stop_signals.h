@@ -1,20 +1,22 @@
-// The stop signals of a run from the command line: SIGINT (Ctrl+C) and SIGTERM.
+// The stop signals of a run from the command line: SIGINT (Ctrl+C) and SIGTERM on Linux;
+// Ctrl+C, Ctrl+Break and the closing of the console window on Windows.
 //
-// They are blocked in every thread from the start and taken by a thread of their own, so none
-// is lost whatever the program is doing when it comes: the first asks the program to stop,
-// and a second one, while it is stopping, ends the process at once.
+// None is lost whatever the program is doing when it comes: on Linux they are blocked in every
+// thread from the start and taken by a thread of their own; on Windows the system hands them to
+// a console control handler. The first asks the program to stop, and a second one, while it is
+// stopping, ends the process at once.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <stop_token>
-#include <thread>
 
 namespace lw {
 
 class StopSignals {
  public:
-  // Blocks SIGINT and SIGTERM in the calling thread; every thread it makes afterwards inherits
-  // that. Call it first thing in main.
+  // Blocks SIGINT and SIGTERM in the calling thread on Linux; every thread it makes afterwards
+  // inherits that. Call it first thing in main. Nothing to do on Windows.
   static void BlockInThisThread();
 
   // Starts taking the signals. Make it right after BlockInThisThread, before any other thread.
@@ -29,19 +31,21 @@ class StopSignals {
   // Requested when the first stop signal comes.
   std::stop_token Token() const { return stop_.get_token(); }
 
-  // The exit status of a process that a second signal ended.
+  // The exit status of a process that a stop ended, by a second signal or a harvest stopped.
   static constexpr int kExitStatus = 130;
 
  private:
+  // How the platform hands the signals over (stop_signals.cpp, stop_signals_win.cpp).
+  struct Watch;
+  // Takes the signals that came and are not yet counted (Linux); nothing on Windows.
   void TakePending();
-  void Watch();
+  // Counts one signal: the first requests the stop, a second ends the process.
+  void Take();
 
-  int signal_fd_ = -1;
-  int wake_fd_ = -1;
-  std::mutex mutex_;  // one thread at a time takes and counts signals
+  std::mutex mutex_;  // one thread at a time counts signals
   int taken_ = 0;
   std::stop_source stop_;
-  std::thread watcher_;
+  std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace lw

@@ -1,10 +1,10 @@
 #include "app/suggestion_reply.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdlib>
 
+#include "web/cookie_jar.h"
 #include "web/web_fetch.h"
 
 namespace lw {
@@ -67,8 +67,8 @@ bool HeaderValue(std::string_view headers, std::string_view name, std::string_vi
   return false;
 }
 
-// A whole number of `digits` digits at the start of `s`, or -1.
-long long Number(std::string_view s) {
+// A whole number of delay-seconds, or -1.
+long long Seconds(std::string_view s) {
   if (s.empty() || s.size() > 12) return -1;
   long long n = 0;
   for (char c : s) {
@@ -76,40 +76,6 @@ long long Number(std::string_view s) {
     n = n * 10 + (c - '0');
   }
   return n;
-}
-
-// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-// An HTTP date, "Sun, 06 Nov 1994 08:49:37 GMT", as seconds since 1970; false when it is not
-// one.
-bool HttpDate(std::string_view s, long long& seconds) {
-  static constexpr std::array<std::string_view, 12> kMonths = {
-      "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  // "Www, DD Mon YYYY HH:MM:SS GMT"
-  if (s.size() != 29 || s[3] != ',' || s[4] != ' ' || s[7] != ' ' || s[11] != ' ' || s[16] != ' ' ||
-      s[19] != ':' || s[22] != ':' || s.substr(25) != " GMT") {
-    return false;
-  }
-  const long long day = Number(s.substr(5, 2)), year = Number(s.substr(12, 4));
-  const long long hour = Number(s.substr(17, 2)), minute = Number(s.substr(20, 2));
-  const long long second = Number(s.substr(23, 2));
-  const auto month = std::find(kMonths.begin(), kMonths.end(), s.substr(8, 3));
-  if (month == kMonths.end() || day < 1 || day > 31 || year < 1970 || hour > 23 || minute > 59 ||
-      second > 60) {
-    return false;
-  }
-  const unsigned m = static_cast<unsigned>(month - kMonths.begin()) + 1;
-  seconds = DaysFromCivil(year, m, static_cast<unsigned>(day)) * 86400 + hour * 3600 + minute * 60 +
-            second;
-  return true;
 }
 
 }  // namespace
@@ -129,10 +95,10 @@ std::chrono::milliseconds RetryAfter(std::string_view reply_headers,
   std::string_view value;
   if (!HeaderValue(reply_headers, "Retry-After", value)) return 0ms;
   std::chrono::milliseconds wait{0};
-  if (const long long n = Number(value); n >= 0) {
+  if (const long long n = Seconds(value); n >= 0) {
     wait = std::chrono::seconds(std::min<long long>(n, 86400));
-  } else if (long long at = 0; HttpDate(value, at)) {
-    const auto then = std::chrono::system_clock::time_point(std::chrono::seconds(at));
+  } else if (const std::time_t at = ParseHttpDate(value); at > 0) {
+    const auto then = std::chrono::system_clock::from_time_t(at);
     if (then > now) wait = std::chrono::duration_cast<std::chrono::milliseconds>(then - now);
   }
   return std::min(wait, kLongestRetryAfter);

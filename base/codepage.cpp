@@ -1,11 +1,8 @@
 #include "base/codepage.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/utrans.h>
 
-#include <climits>
 #include <memory>
-#include <mutex>
 
 namespace lw {
 namespace {
@@ -165,31 +162,6 @@ std::string ConvertCodePage(std::string_view text, int from_code_page, int to_co
         },
         sink);
   });
-}
-
-std::u16string TraditionalToSimplified(std::u16string_view wide) {
-  std::u16string text(wide);
-  // The transliterator counts in 32 bits and may need twice the room of the text.
-  if (text.empty() || text.size() > INT32_MAX / 2 - 16) return text;
-  static std::mutex mutex;
-  static UTransliterator* trans = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UTransliterator* t =
-        utrans_openU(u"Traditional-Simplified", -1, UTRANS_FORWARD, nullptr, 0, nullptr, &status);
-    return U_FAILURE(status) ? nullptr : t;
-  }();
-  if (!trans) return text;
-  std::lock_guard<std::mutex> lock(mutex);
-  int32_t length = static_cast<int32_t>(text.size());
-  int32_t limit = length;
-  std::u16string buffer = text;
-  buffer.resize(text.size() * 2 + 16);
-  UErrorCode status = U_ZERO_ERROR;
-  utrans_transUChars(trans, buffer.data(), &length, static_cast<int32_t>(buffer.size()), 0, &limit,
-                     &status);
-  if (U_FAILURE(status)) return text;
-  buffer.resize(static_cast<size_t>(length));
-  return buffer;
 }
 
 }  // namespace lw

@@ -4,6 +4,10 @@
 #   scripts/deps.sh test   that, plus what the test suite needs (X server, window manager, tools,
 #                          clang with libFuzzer for the fuzz targets, what cpack -G DEB and
 #                          the package test use)
+#   scripts/deps.sh windows  what cross-building for 32-bit Windows and testing under Wine needs
+#                          (mingw-w64, Wine with the i386 architecture, NSIS), then the Debian
+#                          sources the Windows build links, built once into build/windows-deps
+#                          (scripts/windows_sources.sh)
 set -euo pipefail
 
 profile=${1:-run}
@@ -23,25 +27,68 @@ test_packages=(
   dpkg-dev file desktop-file-utils
 )
 
+# The Windows build: the cross compiler (its POSIX thread model gives std::thread and
+# std::jthread), Wine to run the programs, NSIS for the installer, dpkg-dev for apt-get source,
+# and GoogleTest's sources (googletest) to cross-build.
+windows_packages=(
+  cmake ninja-build pkg-config
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 nsis
+  dpkg-dev googletest
+)
+
 case "$profile" in
   run) wanted=("${run_packages[@]}") ;;
   test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+
+# Another apt or dpkg may hold the locks for a while: wait for them, and try again a few times.
+apt() {
+  local try
+  for try in 1 2 3 4 5 6; do
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=300 "$@" && return 0
+    echo "apt-get $1 failed (try $try); trying again shortly" >&2
+    sleep 20
+  done
+  return 1
+}
+
+need_update=false
+# Wine's 32-bit half comes from the i386 architecture.
+if [ "$profile" = windows ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "Adding the i386 architecture (for wine32)" >&2
+  "${sudo[@]}" dpkg --add-architecture i386
+  need_update=true
+fi
 
 missing=()
 for p in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = installed ] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}" >&2
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  sudo=(sudo)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  if [ ${#sudo[@]} -gt 0 ] && ! command -v sudo >/dev/null; then
+    echo "need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  need_update=true
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if $need_update; then
+  apt update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  apt install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$profile" = windows ]; then
+  exec "$(dirname "$0")/windows_sources.sh"
+fi

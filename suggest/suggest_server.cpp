@@ -133,8 +133,12 @@ std::string SuggestServer::Endpoint() const {
 bool SuggestServer::Start(int port) {
   if (server_) return false;
   if (!config_.cert_file.empty() && !config_.key_file.empty()) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     server_ =
         std::make_unique<httplib::SSLServer>(config_.cert_file.c_str(), config_.key_file.c_str());
+#else
+    return false;  // built without TLS (the Windows build): plain HTTP only
+#endif
   } else {
     server_ = std::make_unique<httplib::Server>();
   }

@@ -58,7 +58,7 @@ struct RecordedRequest {
 struct SuggestServerConfig {
   uint64_t graph_seed = 1;
   int graph_size = 60;
-  // HTTPS when both are given.
+  // HTTPS when both are given (where the build has TLS: not the Windows build).
   std::string cert_file;
   std::string key_file;
 };

@@ -7,28 +7,12 @@
 #include <ctime>
 
 #include "base/text_search.h"
+#include "web/reply_body.h"
+#include "web/request_headers.h"
 #include "web/url_parts.h"
 
 namespace lw {
 namespace {
-
-constexpr std::string_view kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-constexpr std::string_view kDefaultAccept =
-    "Accept: image/gif, image/bmp, image/x-xbitmap, image/jpeg, image/pjpeg, "
-    "application/x-shockwave-flash, application/vnd.ms-excel, application/vnd.ms-powerpoint, "
-    "application/msword, */*\r\n";
-
-std::string Trim(std::string_view s) {
-  const char* blanks = " \t\r\n";
-  size_t a = s.find_first_not_of(blanks);
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(blanks);
-  return std::string(s.substr(a, b - a + 1));
-}
-
-bool Holds(std::string_view text, std::string_view what) {
-  return FindText(text, what, 1, true) != 0;
-}
 
 // The process-wide pieces: libcurl's global state, the shared cookie store and the settings.
 struct Global {
@@ -66,44 +50,6 @@ struct CurlSlist {
   void Add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
-// The name of a header line, lower-cased and trimmed.
-std::string HeaderName(std::string_view line) {
-  size_t colon = line.find(':');
-  return AsciiLower(Trim(line.substr(0, colon)));
-}
-
-// The attributes after a Set-Cookie value ("1; Path=/; Max-Age=5"), each trimmed.
-std::vector<std::string> CookieAttributes(const std::string& data) {
-  std::vector<std::string> attributes;
-  size_t from = data.find(';');
-  while (from != std::string::npos) {
-    size_t next = data.find(';', from + 1);
-    attributes.push_back(
-        Trim(data.substr(from + 1, next == std::string::npos ? next : next - from - 1)));
-    from = next;
-  }
-  return attributes;
-}
-
-// The path a cookie of a reply is stored under: its own Path attribute, else "/" (the whole
-// host), and whether it named one.
-std::pair<std::string, bool> CookieStorePath(const std::string& data) {
-  for (const std::string& attribute : CookieAttributes(data)) {
-    if (AsciiLower(attribute).rfind("path=", 0) == 0 && attribute.size() > 5) {
-      return {attribute.substr(5), true};
-    }
-  }
-  return {"/", false};
-}
-
-// The folder of a request path, where a cookie engine keeps a cookie that names no path.
-std::string RequestFolder(std::string_view path) {
-  path = path.substr(0, path.find('?'));
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos || slash == 0) return "/";
-  return std::string(path.substr(0, slash));
-}
-
 // A Netscape cookie-file line that stores name=data for `host`, as the reply set it.
 std::string CookieFileLine(const std::string& host, const std::string& name,
                            const std::string& data) {
@@ -127,7 +73,7 @@ std::string CookieFileLine(const std::string& host, const std::string& name,
 void RequestAbort::Abandon() {
   abandoned_ = true;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (transfer_) curl_multi_wakeup(static_cast<CURLM*>(transfer_));
 }
 
 void SetExtraCaFile(const std::filesystem::path& path) {
@@ -142,56 +88,11 @@ void ClearCookieStore() {
   curl_easy_cleanup(easy);
 }
 
-std::string UserAgentFor(std::string_view headers) {
-  if (!Holds(headers, "User-Agent:")) return std::string(kDefaultUserAgent);
-  std::string agent = Trim(TextBetweenMarkers(headers, "User-Agent:", "\r\n"));
-  if (agent.empty()) {
-    size_t colon = headers.find(':');
-    agent = colon == std::string_view::npos ? std::string() : Trim(headers.substr(colon + 1));
-  }
-  return agent;
-}
-
-std::string CompleteHeaders(const RequestRecord& record) {
-  std::string h = record.headers;
-  if (!Holds(h, "Accept")) h += kDefaultAccept;
-  if (size_t at = FindText(h, "RefererNo")) {
-    h.erase(at - 1, 9);
-  } else if (!Holds(h, "Referer")) {
-    h += "Referer: " + record.url + "\r\n";
-  }
-  if (!Holds(h, "Accept-Language")) h += "Accept-Language: zh-cn\r\n";
-  if (record.method == 1 && !record.body.empty()) {
-    if (!Holds(h, "Content-Type")) h += "Content-Type: application/x-www-form-urlencoded\r\n";
-    if (!Holds(h, "Content-Length")) {
-      h += "Content-Length: " + std::to_string(record.body.size()) + "\r\n";
-    }
-  }
-  if (!record.cookies.empty()) h += "Cookie: " + record.cookies + "\r\n\r\n";
-  return h;
-}
-
-std::string ReplyCookies(std::string_view reply_headers,
-                         std::vector<std::pair<std::string, std::string>>* cookies) {
-  std::string text;
-  for (std::string_view line : SplitLines(reply_headers)) {
-    if (!Holds(line, "Set-Cookie: ") || line.size() < 12) continue;
-    std::string rest(line.substr(12));
-    // name=value without the attributes; a cookie that has none is taken whole.
-    size_t semicolon = rest.find(';');
-    text += rest.substr(0, semicolon) + ";";
-    if (cookies) {
-      size_t eq = rest.find('=');
-      if (eq != std::string::npos) cookies->emplace_back(rest.substr(0, eq), rest.substr(eq + 1));
-    }
-  }
-  return text;
-}
-
 // The state of one running transfer, seen by the curl callbacks.
 class RequestTransfer {
  public:
-  RequestTransfer(RequestRecord& record, RequestAbort* abort) : record_(record), abort_(abort) {}
+  RequestTransfer(RequestRecord& record, RequestAbort* abort)
+      : record_(record), abort_(abort), body_(record.max_reply_bytes) {}
 
   void Run() {
     Global& global = G();
@@ -201,7 +102,7 @@ class RequestTransfer {
     path_ = UrlPath(url);
     const std::string target = std::string(https ? "https://" : "http://") + host_ + ":" +
                                std::to_string(UrlPort(url)) + path_;
-    const bool own_cookies = !Trim(record_.cookies).empty();
+    const bool own_cookies = !TrimBlanks(record_.cookies).empty();
 
     CURL* easy = curl_easy_init();
     if (!easy) return;
@@ -237,7 +138,7 @@ class RequestTransfer {
     bool named_content_type = false;
     const std::string text = CompleteHeaders(record_);
     for (std::string_view line : SplitLines(text)) {
-      if (Trim(line).empty()) continue;
+      if (TrimBlanks(line).empty()) continue;
       const std::string name = HeaderName(line);
       named_accept = named_accept || name == "accept";
       named_content_type = named_content_type || name == "content-type";
@@ -270,8 +171,8 @@ class RequestTransfer {
       curl_multi_remove_handle(multi, easy);
       curl_multi_cleanup(multi);
     }
-    if (!Abandoned() && !failed_) {
-      record_.reply_body = std::move(body_);
+    if (!Abandoned() && !failed_ && !body_.failed()) {
+      record_.reply_body = body_.Take();
       record_.reply_headers = std::move(headers_);
       std::vector<std::pair<std::string, std::string>> cookies;
       record_.reply_cookies = ReplyCookies(record_.reply_headers, &cookies);
@@ -290,17 +191,17 @@ class RequestTransfer {
     std::unique_lock<std::mutex> lock;
     if (abort_) {
       lock = std::unique_lock<std::mutex>(abort_->mutex_);
-      abort_->multi_ = multi;
+      abort_->transfer_ = multi;
     }
     int running = 1;
-    while (running && !Abandoned() && !failed_) {
+    while (running && !Abandoned() && !failed_ && !body_.failed()) {
       if (curl_multi_perform(multi, &running) != CURLM_OK) break;
       if (!running || Abandoned()) break;
       if (abort_) lock.unlock();
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
       if (abort_) lock.lock();
     }
-    if (abort_) abort_->multi_ = nullptr;
+    if (abort_) abort_->transfer_ = nullptr;
   }
 
   // Reply cookies are kept for the whole host (the path "/") unless they name a path. Sent
@@ -323,41 +224,16 @@ class RequestTransfer {
   // Keeps `n` more bytes of the body, or fails the request when the body would pass its limit
   // or memory runs out. Nothing may leave a curl callback by an exception.
   bool Keep(const char* data, size_t n) noexcept {
-    const size_t limit = record_.max_reply_bytes;
-    try {
-      if (body_.empty()) {
-        // A body announced larger than the limit is refused before any of it is kept; one of
-        // a known size is kept in one piece.
-        curl_off_t announced = -1;
-        curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        if (announced > 0 && static_cast<unsigned long long>(announced) > limit) {
-          failed_ = true;
-          return false;
-        }
-        if (announced > 0) body_.reserve(static_cast<size_t>(announced));
-      }
-      if (n > limit - body_.size()) {
-        failed_ = true;
-        return false;
-      }
-      // Grown in steps of the limit halved, quartered, ... so that the last step ends at the
-      // limit: the body never holds more than the limit, nor twice its size while it grows. A
-      // fresh string takes exactly the room asked for (reserving on the old one may double it).
-      if (body_.size() + n > body_.capacity()) {
-        size_t room = limit;
-        while (room / 2 >= body_.size() + n && room / 2 >= 2 * body_.capacity())
-          room /= 2;
-        std::string grown;
-        grown.reserve(room);
-        grown.append(body_);
-        body_.swap(grown);
-      }
-      body_.append(data, n);
-      return true;
-    } catch (...) {
-      failed_ = true;
-      return false;
+    if (body_.failed()) return false;
+    if (!announced_) {
+      // A body announced larger than the limit is refused before any of it is kept; one of a
+      // known size is kept in one piece.
+      announced_ = true;
+      curl_off_t length = -1;
+      curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length > 0 && !body_.Announce(static_cast<unsigned long long>(length))) return false;
     }
+    return body_.Keep(data, n);
   }
 
   static size_t OnBody(char* data, size_t size, size_t count, void* p) {
@@ -386,9 +262,10 @@ class RequestTransfer {
   CURL* easy_ = nullptr;
   std::string host_;
   std::string path_;
-  std::string body_;
+  ReplyBody body_;
+  bool announced_ = false;  // the announced length has been looked at
   std::string headers_;
-  bool failed_ = false;  // the body passed its limit, or memory ran out
+  bool failed_ = false;  // memory ran out for the headers
 };
 
 void PerformRequest(RequestRecord& record, RequestAbort* abort) {

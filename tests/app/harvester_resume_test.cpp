@@ -343,6 +343,8 @@ TEST_F(HarvesterResumeTest, ABadStateFileIsReportedAndSetAsideAndTheHarvestStart
   }
 }
 
+// A device as the output file: Linux's /dev/null.
+#ifndef _WIN32
 TEST_F(HarvesterResumeTest, AnOutputFileThatIsNoRegularFileKeepsNoState) {
   output_ = "/dev/null";
   state_ = HarvestStateFile::ForOutput(output_);
@@ -352,6 +354,7 @@ TEST_F(HarvesterResumeTest, AnOutputFileThatIsNoRegularFileKeepsNoState) {
   EXPECT_FALSE(std::filesystem::exists(state_));
   EXPECT_TRUE(view.Notices().empty());
 }
+#endif
 
 }  // namespace
 }  // namespace lw

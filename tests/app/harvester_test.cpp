@@ -1,9 +1,12 @@
 #include "app/harvester.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 #include "app/harvest_state_file.h"
 #include "app/suggestion_query.h"
@@ -288,6 +291,8 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
   EXPECT_TRUE(Finished(view_.Statuses().back())) << GbkToUtf8Text(view_.Statuses().back());
 }
 
+// FIFOs are Linux's: Windows has no file that blocks its opener until a reader comes.
+#ifndef _WIN32
 TEST_F(HarvesterTest, ABlockedOutputFileHoldsUpNeitherTheViewNorTheStop) {
   // The output file is a FIFO nobody reads yet: opening it waits, and the rows wait for their
   // lines. The stop returns at once all the same, and once a reader comes no line is written
@@ -322,6 +327,7 @@ TEST_F(HarvesterTest, ABlockedOutputFileHoldsUpNeitherTheViewNorTheStop) {
   EXPECT_TRUE(view_.Rows().empty());
   EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
 }
+#endif
 
 TEST(HarvestTexts, StatusTextsAreGbk) {
   EXPECT_EQ(GbkToUtf8Text(SeedStatusText(2, G("红裙"))),

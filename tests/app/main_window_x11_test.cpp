@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -40,6 +41,12 @@ constexpr int kStartX = 337, kStartY = 197;
 constexpr int kStopX = 337, kStopY = 259;
 constexpr int kMenuButtonX = 321, kMenuButtonY = 16;
 constexpr int kCloseX = 382, kCloseY = 16;
+// The keyword box.
+constexpr int kKeywordsLeft = 272, kKeywordsTop = 54, kKeywordsWidth = 130, kKeywordsHeight = 108;
+// The keyword box's heading (a one-row list) and the start button, down the same column.
+constexpr int kHeadingTop = 30, kHeadingHeight = 24, kStartTop = 168, kStartHeight = 58;
+// The window's size.
+constexpr int kWindowWidth = 414, kWindowHeight = 326;
 // The result list's inside, below its header.
 constexpr int kListLeft = 14, kListTop = 60, kListWidth = 250, kListHeight = 220;
 
@@ -75,11 +82,98 @@ class MainWindowX11Test : public ws::X11Fixture {
     X11Fixture::TearDown();
   }
 
-  void StartProgram() {
-    program_ = std::make_unique<test::ChildProcess>(std::vector<std::string>{
-        "env", "DISPLAY=" + server_->display(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
-        test::HarvesterProgram(), "--endpoint", service_.Endpoint(), "--output", output_.string()});
+  // The program against the test's suggestion service, or (`demo`) against the one it carries.
+  void StartProgram(bool demo = false) {
+    std::vector<std::string> argv{"env",
+                                  "DISPLAY=" + server_->display(),
+                                  "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                                  test::HarvesterProgram(),
+                                  "--output",
+                                  output_.string()};
+    if (demo) {
+      argv.push_back("--demo");
+    } else {
+      argv.insert(argv.end(), {"--endpoint", service_.Endpoint()});
+    }
+    program_ = std::make_unique<test::ChildProcess>(argv);
     ASSERT_TRUE(program_->started());
+  }
+  // Waits for the main window, takes in where it is, and waits until it is drawn whole on the
+  // screen: the keyword box's heading and the start button's caption are there, and the
+  // window's pixels have stopped changing (the show effect has played). The window shows
+  // before its controls are made, and a sanitizer build takes seconds for what takes a moment
+  // otherwise: a click before then finds no control to take it. Answers the window (0 on
+  // failure).
+  Window WaitForMainWindow() {
+    Window main = 0;
+    if (!WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) {
+      ADD_FAILURE() << "no main window: " << program_->Stderr();
+      return 0;
+    }
+    if (!WaitForWmState(main)) {
+      ADD_FAILURE() << "the window manager did not take the main window in";
+      return 0;
+    }
+    origin_ = OriginOf(main);
+    if (!WaitFor([&] {
+          return HasText(kKeywordsLeft, kHeadingTop, kKeywordsWidth, kHeadingHeight) &&
+                 HasText(kKeywordsLeft, kStartTop, kKeywordsWidth, kStartHeight);
+        })) {
+      ADD_FAILURE() << "the main window's controls never showed on the screen";
+      return 0;
+    }
+    std::vector<uint32_t> before = WindowPixels();
+    int unchanged = 0;
+    const bool settled = WaitFor([&] {
+      Sleep(100);
+      std::vector<uint32_t> now = WindowPixels();
+      unchanged = now == before ? unchanged + 1 : 0;
+      before = std::move(now);
+      return unchanged >= 5;
+    });
+    if (!settled) ADD_FAILURE() << "the main window never stopped changing on the screen";
+    return main;
+  }
+  // Whether a part of the window (window pixels) shows text or lines: the window's own
+  // background is a soft gradient, where neighbouring pixels never differ by much.
+  bool HasText(int left, int top, int width, int height) {
+    const std::vector<uint32_t> p = ScreenPixels(origin_.x + left, origin_.y + top, width, height);
+    if (p.size() != size_t(width) * height) return false;
+    auto channel = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
+    int edges = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 1; x < width; ++x) {
+        const uint32_t a = p[size_t(y) * width + x - 1], b = p[size_t(y) * width + x];
+        for (int shift : {0, 8, 16})
+          if (std::abs(channel(a, shift) - channel(b, shift)) > 64) {
+            ++edges;
+            break;
+          }
+      }
+    }
+    return edges >= 20;
+  }
+  // Clicks into the keyword box and waits until its caret shows there: keys typed before the
+  // program has taken the click in would go to no control.
+  bool FocusKeywordBox() {
+    const std::vector<uint32_t> before = KeywordBoxPixels();
+    ClickIn(kKeywordsX, kKeywordsY);
+    return WaitFor([&] { return KeywordBoxPixels() != before; });
+  }
+  std::vector<uint32_t> KeywordBoxPixels() {
+    return ScreenPixels(origin_.x + kKeywordsLeft, origin_.y + kKeywordsTop, kKeywordsWidth,
+                        kKeywordsHeight);
+  }
+  // The main window's pixels on the screen.
+  std::vector<uint32_t> WindowPixels() {
+    return ScreenPixels(origin_.x, origin_.y, kWindowWidth, kWindowHeight);
+  }
+  // What the program said on its error stream holds no report of a sanitizer it was built with.
+  void ExpectNoSanitizerReport() {
+    const std::string err = program_->Stderr();
+    EXPECT_FALSE(Holds(err, "WARNING: ThreadSanitizer")) << err;
+    EXPECT_FALSE(Holds(err, "ERROR: AddressSanitizer")) << err;
+    EXPECT_FALSE(Holds(err, "runtime error:")) << err;
   }
   // Waits (at most 20 s) until `condition` holds.
   template <class Condition>
@@ -93,10 +187,12 @@ class MainWindowX11Test : public ws::X11Fixture {
     FakeClick(origin_.x + x, origin_.y + y);
     Sleep(300);
   }
+  // Types at a person's pace. Keys that pile up in a busy program's queue while the input
+  // method forwards some of them back can come out of order (XIM), so each gets its moment.
   void Type(const char* letters) {
     for (const char* c = letters; *c; ++c) {
       TypeKey(static_cast<unsigned long>(*c));
-      Sleep(20);
+      Sleep(120);
     }
   }
   // Types an ASCII seed into the keyword box with the input method off (switched on and off
@@ -127,12 +223,15 @@ class MainWindowX11Test : public ws::X11Fixture {
   }
   // The result list's pixels on the screen.
   std::vector<uint32_t> ListPixels() {
+    return ScreenPixels(origin_.x + kListLeft, origin_.y + kListTop, kListWidth, kListHeight);
+  }
+  std::vector<uint32_t> ScreenPixels(int left, int top, int width, int height) {
     std::vector<uint32_t> pixels;
-    XImage* shot = XGetImage(probe_, DefaultRootWindow(probe_), origin_.x + kListLeft,
-                             origin_.y + kListTop, kListWidth, kListHeight, AllPlanes, ZPixmap);
+    XImage* shot =
+        XGetImage(probe_, DefaultRootWindow(probe_), left, top, width, height, AllPlanes, ZPixmap);
     if (!shot) return pixels;
-    for (int y = 0; y < kListHeight; ++y)
-      for (int x = 0; x < kListWidth; ++x)
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
         pixels.push_back(uint32_t(XGetPixel(shot, x, y)) & 0xFFFFFF);
     XDestroyImage(shot);
     return pixels;
@@ -169,11 +268,8 @@ class MainWindowX11Test : public ws::X11Fixture {
 
 TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndCloses) {
   StartProgram();
-  Window main = 0;
-  ASSERT_TRUE(WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) << program_->Stderr();
-  ASSERT_TRUE(WaitForWmState(main));
-  Sleep(600);  // the show effect
-  origin_ = OriginOf(main);
+  const Window main = WaitForMainWindow();
+  ASSERT_NE(main, 0u);
   Screenshot("1-started");
   const std::vector<uint32_t> empty_list = ListPixels();
 
@@ -181,7 +277,7 @@ TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
   // method, then an ASCII one with the input method switched off (with pinyin on, the letters
   // of "dress" would be composed and Return would commit them as they stand, eating the line
   // break).
-  ClickIn(kKeywordsX, kKeywordsY);
+  ASSERT_TRUE(FocusKeywordBox());
   ASSERT_TRUE(pinyin_.SwitchOn([this](int ms) { Sleep(ms); })) << "pinyin could not be switched on";
   Type("nihao");
   Sleep(300);
@@ -253,6 +349,47 @@ TEST_F(MainWindowX11Test, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
   ClickIn(kCloseX, kCloseY);
   EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
   EXPECT_EQ(FindXWindow("霁桐软件"), 0u);
+  ExpectNoSanitizerReport();
+}
+
+// The offline demo used as a new user tries it, start and stop in quick turns and closed in the
+// middle of a harvest: every thread the program runs (the worker, its requests, the service it
+// carries) meets the window's own without a race, whatever sanitizer the program is built with.
+TEST_F(MainWindowX11Test, TheDemoHarvestsStopsStartsAgainAndClosesInTheMiddle) {
+  StartProgram(/*demo=*/true);
+  ASSERT_NE(WaitForMainWindow(), 0u);
+  const std::vector<uint32_t> empty_list = ListPixels();
+
+  ASSERT_TRUE(FocusKeywordBox());
+  Type("dress");
+  TypeKey(XK_Return);
+  Type("shoe");
+  Sleep(300);
+  Screenshot("demo-1-seeds");
+  ClickIn(kStartX, kStartY);
+  const bool written = WaitFor([&] { return OutputSize() > 0; });
+  Screenshot("demo-2-started");
+  ASSERT_TRUE(written) << program_->Stderr();
+  ClickIn(kStopX, kStopY);
+  ClickIn(kStartX, kStartY);
+  ASSERT_TRUE(WaitFor([&] { return ListPixels() != empty_list; }));
+  // A double click empties the box while the harvest goes on; the wheel scrolls the list.
+  FakeClick(origin_.x + kKeywordsX, origin_.y + kKeywordsY);
+  FakeClick(origin_.x + kKeywordsX, origin_.y + kKeywordsY);
+  Sleep(300);
+  for (int i = 0; i < 3; ++i)
+    FakeClick(origin_.x + kListLeft + 100, origin_.y + kListTop + 100, i == 1 ? 4 : 5);
+  Sleep(300);
+  // The caption's menu, closed again with Esc.
+  ClickIn(kMenuButtonX, kMenuButtonY);
+  ASSERT_TRUE(WaitFor([&] { return FindXWindow("Lw_Ui_Menu") != 0; }));
+  Sleep(300);
+  TypeKey(XK_Escape);
+  ASSERT_TRUE(WaitFor([&] { return FindXWindow("Lw_Ui_Menu") == 0; }));
+  // Closed while the second harvest may still run.
+  ClickIn(kCloseX, kCloseY);
+  EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
+  ExpectNoSanitizerReport();
 }
 
 TEST_F(MainWindowX11Test, AHarvestCutOffByClosingTheWindowGoesOnInTheNextOneWithItsRowsShown) {
@@ -311,6 +448,7 @@ TEST_F(MainWindowX11Test, TheStopSignalClosesTheWindowAsTheCloseButtonDoes) {
   ASSERT_TRUE(WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) << program_->Stderr();
   program_->Signal(SIGTERM);
   EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
+  ExpectNoSanitizerReport();
 }
 
 }  // namespace

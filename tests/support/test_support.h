@@ -25,6 +25,20 @@ bool UnderCi();
     GTEST_SKIP() << why;                                          \
   } while (0)
 
+// The version of Wine when the test runs under Wine (its ntdll's wine_get_version); "" on
+// Windows itself and on Linux.
+std::string WineVersion();
+
+// Skips the running test for a known gap of Wine, naming it and the Wine version, when it runs
+// under Wine; on Windows itself (and on Linux) the test goes on. Under CI too: the gap is
+// Wine's, and the skip shows in the output.
+#define LW_SKIP_FOR_WINE_GAP(why)                                                           \
+  do {                                                                                      \
+    if (!::lw::test::WineVersion().empty()) {                                               \
+      GTEST_SKIP() << "known Wine gap (Wine " << ::lw::test::WineVersion() << "): " << why; \
+    }                                                                                       \
+  } while (0)
+
 // A fresh folder, removed with everything in it when the object goes.
 class TempDir {
  public:
@@ -45,6 +59,7 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 
 // Starts `argv` (searched on PATH, no shell) in the background with its output and errors
 // thrown away. Answers its process id, or -1 when it could not start; the caller reaps it.
+// Linux only.
 int StartQuietly(const std::vector<std::string>& argv);
 
 // A program started in the background, its standard output and error collected.
@@ -57,7 +72,9 @@ class ChildProcess {
 
   bool started() const { return pid_ > 0; }
   int pid() const { return pid_; }
-  void Signal(int signal);
+  // Sends the signal (Linux). On Windows SIGINT is a Ctrl+C in the child's console (the child
+  // runs in a console of its own) and any other signal a Ctrl+Break. Whether it was sent.
+  bool Signal(int signal);
   // Waits for the child to end and answers its exit status (128 + n when killed by signal n).
   int Wait();
   // Waits at most `limit` for the child to end: its exit status, or -1 while it still runs.
@@ -70,10 +87,12 @@ class ChildProcess {
   struct Pipes;
   int pid_ = -1;
   int exit_status_ = -1;
+  void* process_ = nullptr;  // the process handle (Windows)
   std::unique_ptr<Pipes> pipes_;
 };
 
 // An X server of the test's own (Xvfb), on a free display; DISPLAY names it while it runs.
+// Linux only.
 class XServer {
  public:
   // `extra_arguments` go to Xvfb after the project's own (such as "-auth" FILE).
@@ -102,7 +121,7 @@ struct Certificate {
   std::filesystem::path key;
 };
 
-// Makes a certificate and key in `dir` with the openssl command.
+// Makes a certificate and key in `dir` with the openssl command. Linux only.
 Certificate MakeTestCertificate(const std::filesystem::path& dir);
 
 // Waits at most `limit`, looking every few milliseconds, until `condition` holds; whether it

@@ -247,7 +247,10 @@ TEST_F(RequestEngineTest, AProxyGetsTheRequest) {
   r.url = "http://origin.invalid/echo?q=1";
   r.proxy = "127.0.0.1:" + std::to_string(proxy.Port());
   PerformRequest(r);
-  EXPECT_EQ(r.reply_body, "proxied http://origin.invalid/echo?q=1");
+  // The request in absolute form; WinINet names the default port in it.
+  EXPECT_TRUE(r.reply_body == "proxied http://origin.invalid/echo?q=1" ||
+              r.reply_body == "proxied http://origin.invalid:80/echo?q=1")
+      << r.reply_body;
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_TRUE(server_.Requests().empty());
 }

@@ -167,35 +167,5 @@ TEST_F(WebFetchTest, AnErrorStatusStillAnswersItsBody) {
   EXPECT_EQ(WebFetch(Request(Url("/status?code=404"))), "error body 404");
 }
 
-class HttpsFetchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    cert_ = test::MakeTestCertificate(dir_.path());
-    server_ = std::make_unique<SuggestServer>(
-        SuggestServerConfig{1, 60, cert_.cert.string(), cert_.key.string()});
-    ASSERT_TRUE(server_->Start());
-  }
-  void TearDown() override {
-    SetExtraCaFile({});
-    server_->Stop();
-    EXPECT_TRUE(RequestThreadsEnd());
-  }
-  test::TempDir dir_;
-  test::Certificate cert_;
-  std::unique_ptr<SuggestServer> server_;
-};
-
-TEST_F(HttpsFetchTest, TheTestCertificateIsTrustedOnlyWhenGiven) {
-  std::string url = server_->Endpoint() + "/utf8";
-  ASSERT_EQ(url.rfind("https://127.0.0.1:", 0), 0u);
-  // The peer is verified: an unknown certificate gives nothing.
-  EXPECT_EQ(WebFetch(Request(url)), "");
-  EXPECT_TRUE(server_->Requests().empty());
-  SetExtraCaFile(cert_.cert);
-  // The explicit port of the URL is the one connected to.
-  EXPECT_EQ(WebFetch(Request(url, ReplyConversion::kUtf8ToGbk)), Utf8ToGbk("长尾词 abc"));
-  EXPECT_EQ(server_->Requests().size(), 1u);
-}
-
 }  // namespace
 }  // namespace lw

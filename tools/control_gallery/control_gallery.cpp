@@ -230,15 +230,17 @@ void GalleryBuilder::Buttons() {
   AddButton("start", panel, {30, 116, 118, 32}, "开始采集(&S)", {});
   UiButton& qq = AddButton("qq", panel, {156, 116, 118, 32}, "联系QQ", {});
   auto qq_icon = assets::IconQq();
-  qq.Image(std::vector<uint8_t>(qq_icon.begin(), qq_icon.end()));
+  qq.ImageBytes(std::vector<uint8_t>(qq_icon.begin(), qq_icon.end()));
   qq.ImageGap(6);
+  // Resting the pointer on it shows its tooltip.
+  qq.Tooltip(Utf8ToGbk("在 QQ 上联系我们"));
   ButtonOptions square;
   square.rounded = 0;
   square.text = BoldText(0xFAFFFFFF, 14, effect::kOutline, kOutlineInk);
   AddButton("square", panel, {282, 116, 130, 32}, "直角 · 描边字", square);
   UiButton& home = AddButton("home", panel, {30, 158, 80, 70}, "打开官网", {});
   auto home_icon = assets::IconHome();
-  home.Image(std::vector<uint8_t>(home_icon.begin(), home_icon.end()));
+  home.ImageBytes(std::vector<uint8_t>(home_icon.begin(), home_icon.end()));
   home.ImagePosition(2);  // the image above the caption
   home.ImageGap(4);
   ButtonOptions glow;

@@ -1,10 +1,9 @@
 #include "tools/hidden_text/hidden_text_encoder.h"
 
-#include <zlib.h>
-
 #include <vector>
 
 #include "app/hidden_text.h"
+#include "base/crc32.h"
 
 namespace lw {
 
@@ -12,8 +11,7 @@ std::string EncodeHiddenText(std::string_view plain, std::string_view key,
                              const HiddenTextParams& params) {
   using namespace hidden_text;
   std::vector<uint8_t> body(plain.begin(), plain.end());
-  uint32_t crc = static_cast<uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(plain.data()), static_cast<uInt>(plain.size())));
+  const uint32_t crc = Crc32(plain);
   for (int i = 0; i < 4; ++i)
     body.push_back(static_cast<uint8_t>(crc >> (8 * i)));
 

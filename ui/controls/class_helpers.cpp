@@ -3,31 +3,20 @@
 #include <thread>
 
 #include "base/codepage.h"
+#include "ui/controls/text_look.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
 
-std::u16string ReplacingText(UiControl& control, std::u16string& field,
-                             std::optional<std::u16string> text,
-                             const std::function<void()>& changed) {
-  return control.OnHostThread([&] {
-    if (text && *text != field) {
-      field = std::move(*text);
-      if (changed) changed();
-      control.Repaint();
-    }
-    return field;
-  });
+std::optional<std::u16string> WideOf(const std::optional<std::string>& gbk) {
+  if (!gbk) return std::nullopt;
+  return ToWide(*gbk);
 }
 
-std::string ReplacingTextGbk(UiControl& control, std::u16string& field,
-                             const std::optional<std::string>& text,
-                             const std::function<void()>& changed) {
-  return control.OnHostThread([&] {
-    std::optional<std::u16string> wide;
-    if (text) wide = ToWide(*text);
-    return FromWide(ReplacingText(control, field, std::move(wide), changed));
-  });
+void RegisterAccessKey(UiControl& control, std::u16string_view caption) {
+  if (const ws::Hwnd window = control.HostWindow()) {
+    ws::SendMessage(window, hm::kSetAccessKey, control.Handle(), MnemonicKey(caption));
+  }
 }
 
 ControlHandle CreateOnHostThread(uintptr_t parent, const std::function<ControlHandle()>& make) {

@@ -1,38 +1,48 @@
-// Helpers the control classes share: the accessor most of their settings have, and making a
-// control on its host's thread.
+// Helpers the control classes share: the accessor of their settings, registering an access
+// key, and making a control on its host's thread.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/controls/ui_control.h"
 
 namespace lw {
 
-// A value given is stored and the control repaints itself; the current value is answered.
-// Any thread may call it: the work is done on the control's host thread.
+// What a setting of a control does when a value is given.
+struct SettingRules {
+  // A value equal to the current one changes nothing.
+  bool only_when_different = false;
+  // Runs once the value is stored (the class measures its text or registers its access key).
+  std::function<void()> changed = nullptr;
+  // Then the control repaints itself.
+  bool repaint = true;
+};
+
+// The accessor every setting of the control classes has: a value given is stored, and what
+// `rules` say follows; the current value is answered. Any thread may call it: the work is
+// done on the control's host thread.
 template <class T>
-T RepaintingField(UiControl& control, T& field, const std::optional<T>& value) {
+T Setting(UiControl& control, T& field, std::optional<T> value, const SettingRules& rules = {}) {
   return control.OnHostThread([&] {
-    if (value) {
-      field = *value;
-      control.Repaint();
+    if (value && !(rules.only_when_different && *value == field)) {
+      field = std::move(*value);
+      if (rules.changed) rules.changed();
+      if (rules.repaint) control.Repaint();
     }
     return field;
   });
 }
 
-// A text given that differs from `field` is stored, `changed` runs (the class measures the
-// text or registers its access key) and the control repaints; the current text is answered.
-// The second takes and answers GBK. Any thread may call them: the work is done on the
-// control's host thread.
-std::u16string ReplacingText(UiControl& control, std::u16string& field,
-                             std::optional<std::u16string> text,
-                             const std::function<void()>& changed);
-std::string ReplacingTextGbk(UiControl& control, std::u16string& field,
-                             const std::optional<std::string>& text,
-                             const std::function<void()>& changed);
+// A GBK text given, in UTF-16; none when none is given.
+std::optional<std::u16string> WideOf(const std::optional<std::string>& gbk);
+
+// Registers with the control's host the access key `caption` marks (MnemonicKey); a caption
+// that marks none takes the control's key away. Nothing without a host window. On the host's
+// thread, as the classes call it (created, or their caption changed).
+void RegisterAccessKey(UiControl& control, std::u16string_view caption);
 
 // Runs a class's create operation `make` on the thread of the host `parent` (a host window or
 // a control) lives on, waiting for it there; at once when already on it, or when `parent`

@@ -58,12 +58,6 @@ ControlHandle UiButton::CreateButton(uintptr_t parent, int left, int top, int wi
   });
 }
 
-void UiButton::RegisterMnemonic() {
-  const ws::Hwnd window = HostWindow();
-  if (!window) return;
-  ws::SendMessage(window, hm::kSetAccessKey, Handle(), MnemonicKey(text_));
-}
-
 void UiButton::FadeTo(int state) {
   Transition(kFadeFrames);
   Paint(state);
@@ -74,7 +68,7 @@ std::optional<ws::LResult> UiButton::HandleEvent(uint32_t code, ws::WParam w, ws
   if (preview != -1) return preview;
   switch (code) {
     case ev::kCreated:
-      RegisterMnemonic();
+      RegisterAccessKey(*this, text_);
       break;
     case ev::kDestroyed:
       look_.format.reset();
@@ -110,35 +104,37 @@ std::optional<ws::LResult> UiButton::HandleEvent(uint32_t code, ws::WParam w, ws
 }
 
 std::string UiButton::SetText(std::optional<std::string> caption) {
-  return ReplacingTextGbk(*this, text_, caption, [&] { RegisterMnemonic(); });
+  return FromWide(SetTextWide(WideOf(caption)));
 }
 
 std::u16string UiButton::SetTextWide(std::optional<std::u16string> caption) {
-  return ReplacingText(*this, text_, std::move(caption), [&] { RegisterMnemonic(); });
+  return Setting(*this, text_, std::move(caption), {.only_when_different = true, .changed = [this] {
+                                                      RegisterAccessKey(*this, text_);
+                                                    }});
 }
 
 int UiButton::Rounded(std::optional<int> value) {
-  return RepaintingField(*this, rounded_, value);
+  return Setting(*this, rounded_, value);
 }
 
-std::vector<uint8_t> UiButton::Image(std::optional<std::vector<uint8_t>> bytes) {
-  return RepaintingField(*this, image_, bytes);
+std::vector<uint8_t> UiButton::ImageBytes(std::optional<std::vector<uint8_t>> bytes) {
+  return Setting(*this, image_, bytes);
 }
 
 int UiButton::ImagePosition(std::optional<int> mode) {
-  return RepaintingField(*this, image_position_, mode);
+  return Setting(*this, image_position_, mode);
 }
 
 int UiButton::ContentOffsetX(std::optional<int> pixels) {
-  return RepaintingField(*this, offset_x_, pixels);
+  return Setting(*this, offset_x_, pixels);
 }
 
 int UiButton::ContentOffsetY(std::optional<int> pixels) {
-  return RepaintingField(*this, offset_y_, pixels);
+  return Setting(*this, offset_y_, pixels);
 }
 
 int UiButton::ImageGap(std::optional<int> pixels) {
-  return RepaintingField(*this, image_gap_, pixels);
+  return Setting(*this, image_gap_, pixels);
 }
 
 int UiButton::State() {

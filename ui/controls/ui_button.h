@@ -43,9 +43,8 @@ class UiButton : public UiTextControl {
   // Each repaints when set.
   int Rounded(std::optional<int> value = std::nullopt);
   // The bytes of an image file drawn with the caption; empty for none. Answers a copy of the
-  // current bytes; Image() with no argument is the control's own image (UiControl).
-  std::vector<uint8_t> Image(std::optional<std::vector<uint8_t>> bytes);
-  using UiControl::Image;
+  // current bytes (Image() is the control's own drawing, UiControl).
+  std::vector<uint8_t> ImageBytes(std::optional<std::vector<uint8_t>> bytes = std::nullopt);
   // The layout of image and caption: LayoutImageAndText's mode 0-6, moved by the offsets,
   // with the gap between them.
   int ImagePosition(std::optional<int> mode = std::nullopt);
@@ -70,7 +69,6 @@ class UiButton : public UiTextControl {
   virtual ws::LResult PreviewEvent(uint32_t, ws::WParam, ws::LParam) { return -1; }
 
  private:
-  void RegisterMnemonic();
   void DrawFace(gfx::Graphics& g, const RectF& paint, uint32_t theme) const;
   // Paint after a hover change: cross-faded over 4 frames.
   void FadeTo(int state);

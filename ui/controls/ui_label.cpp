@@ -123,23 +123,23 @@ std::u16string UiLabel::SetTextWide(std::optional<std::u16string> text, std::opt
 }
 
 gfx::Argb UiLabel::GradientColor1(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, gradient_color1_, color);
+  return Setting(*this, gradient_color1_, color);
 }
 
 gfx::Argb UiLabel::GradientColor2(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, gradient_color2_, color);
+  return Setting(*this, gradient_color2_, color);
 }
 
 int UiLabel::GradientMode(std::optional<int> mode) {
-  return RepaintingField(*this, gradient_mode_, mode);
+  return Setting(*this, gradient_mode_, mode);
 }
 
 int UiLabel::VerticalAlignment(std::optional<int> value) {
-  return RepaintingField(*this, vertical_alignment_, value);
+  return Setting(*this, vertical_alignment_, value);
 }
 
 uint32_t UiLabel::FrameStyle(std::optional<uint32_t> style) {
-  return RepaintingField(*this, frame_style_, style);
+  return Setting(*this, frame_style_, style);
 }
 
 gfx::StringTrimming UiLabel::Trimming(std::optional<gfx::StringTrimming> trimming) {

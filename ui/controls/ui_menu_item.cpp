@@ -1,6 +1,8 @@
 #include "ui/controls/ui_menu_item.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "assets/embedded.h"
@@ -34,6 +36,16 @@ bool InMenuOrItsSubmenus(ws::Hwnd window, ws::Hwnd menu) {
   return false;
 }
 
+// The menu windows one of whose items shows its submenu now, each with the item of the same
+// menu that asked meanwhile to show its own (0: none). The submenu shown is on its way out
+// then (a sibling closed it), but its loop has not ended yet; the sibling's submenu is shown
+// once it has, from the same level, so that no loop runs inside a loop of the same menu.
+// Menus run on one thread.
+std::map<ws::Hwnd, ControlHandle>& ShowingSubmenus() {
+  thread_local std::map<ws::Hwnd, ControlHandle> showing;
+  return showing;
+}
+
 // A colour with its alpha scaled by `factor` (truncated).
 gfx::Argb ScaleAlpha(gfx::Argb color, double factor) {
   const auto alpha = static_cast<uint32_t>(gfx::AlphaOf(color) * factor);
@@ -60,7 +72,7 @@ MenuItemRecord UiMenuItem::Item(std::optional<MenuItemRecord> item) {
   return OnHostThread([&] {
     if (item) {
       item_ = std::move(*item);
-      RegisterAccessKey();
+      RegisterAccessKey(*this, item_.text);
       Paint(last_hot_);
     }
     return item_;
@@ -71,16 +83,10 @@ bool UiMenuItem::LastHot() {
   return OnHostThread([&] { return last_hot_; });
 }
 
-void UiMenuItem::RegisterAccessKey() {
-  if (const ws::Hwnd window = HostWindow()) {
-    ws::SendMessage(window, hm::kSetAccessKey, Handle(), MnemonicKey(item_.text));
-  }
-}
-
 std::optional<ws::LResult> UiMenuItem::HandleEvent(uint32_t code, ws::WParam, ws::LParam) {
   switch (code) {
     case ev::kCreated:
-      RegisterAccessKey();
+      RegisterAccessKey(*this, item_.text);
       Paint(false);
       break;
     case ev::kDestroyed:
@@ -175,19 +181,38 @@ void UiMenuItem::OpenSubmenu(bool immediate) {
       return;
     }
     if (host->HoverControl() != Handle() || item_.type != menu_item::kSubmenu) return;
-    UiPopupMenu* submenu = UiPopupMenu::FromHandle(item_.action.submenu);
-    if (!submenu) return;
-    host->SetFocusedControl(Handle());
-    Paint(false);  // hot, since it holds the focus
-    ws::SetProp(menu, menu_window::kActive, Handle());
-    submenu->ShowAsSubmenu(menu);
-    // The submenu is gone (and this menu with it, when the whole chain closed).
-    const ws::Hwnd left = Prop(menu, menu_window::kSub);
-    if (left && !ws::IsWindow(left)) {
-      ws::SetProp(menu, menu_window::kSub, 0);
-      ws::SetProp(menu, menu_window::kActive, 0);
+    auto& showing = ShowingSubmenus();
+    if (auto it = showing.find(menu); it != showing.end()) {
+      it->second = Handle();  // shown once the closing submenu's loop has ended
+      return;
     }
+    showing[menu] = 0;
+    for (ControlHandle next = Handle(); next;) {
+      auto* item = dynamic_cast<UiMenuItem*>(UiControl::FromHandle(next));
+      if (!item || item->Host() != host) break;
+      item->ShowSubmenu();
+      if (!ws::IsWindow(menu)) break;
+      next = std::exchange(showing[menu], 0);
+    }
+    showing.erase(menu);
   });
+}
+
+void UiMenuItem::ShowSubmenu() {
+  const ws::Hwnd menu = HostWindow();
+  UiHost* host = Host();
+  UiPopupMenu* submenu = UiPopupMenu::FromHandle(item_.action.submenu);
+  if (!host || !submenu) return;
+  host->SetFocusedControl(Handle());
+  Paint(false);  // hot, since it holds the focus
+  ws::SetProp(menu, menu_window::kActive, Handle());
+  submenu->ShowAsSubmenu(menu);
+  // The submenu is gone (and this menu with it, when the whole chain closed).
+  const ws::Hwnd left = Prop(menu, menu_window::kSub);
+  if (left && !ws::IsWindow(left)) {
+    ws::SetProp(menu, menu_window::kSub, 0);
+    ws::SetProp(menu, menu_window::kActive, 0);
+  }
 }
 
 void UiMenuItem::Paint(bool hot) {

@@ -29,7 +29,9 @@ class UiMenuItem : public UiControl {
   // A record given replaces the item's and is painted; a copy of the current one is answered.
   MenuItemRecord Item(std::optional<MenuItemRecord> item = std::nullopt);
   // Opens this item's submenu when the mouse rests on it, or closes the submenu another item of
-  // the menu has open (with `immediate`, then at once looks again; otherwise 300 ms later).
+  // the menu has open (with `immediate`, then at once looks again; otherwise 300 ms later). A
+  // submenu opened while the one closed is still on its way out shows once that one's loop
+  // has ended: one menu loop runs per menu of the chain, however often the user switches.
   void OpenSubmenu(bool immediate);
   // Paints the item, highlighted when hot (a submenu item also while it holds the focus).
   void Paint(bool hot);
@@ -41,7 +43,9 @@ class UiMenuItem : public UiControl {
 
  private:
   void Click();
-  void RegisterAccessKey();
+  // Shows this item's submenu beside it, holding the focus meanwhile; returns when the submenu
+  // window is gone.
+  void ShowSubmenu();
 
   MenuItemRecord item_;
   bool last_hot_ = false;

@@ -55,27 +55,28 @@ void UiPanel::MeasureCaption() {
 }
 
 std::string UiPanel::SetCaption(std::optional<std::string> caption) {
-  return ReplacingTextGbk(*this, caption_, caption, [&] { MeasureCaption(); });
+  return FromWide(SetCaptionWide(WideOf(caption)));
 }
 
 std::u16string UiPanel::SetCaptionWide(std::optional<std::u16string> caption) {
-  return ReplacingText(*this, caption_, std::move(caption), [&] { MeasureCaption(); });
+  return Setting(*this, caption_, std::move(caption),
+                 {.only_when_different = true, .changed = [this] { MeasureCaption(); }});
 }
 
 gfx::Argb UiPanel::TextColor(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, look_.color, color);
+  return Setting(*this, look_.color, color);
 }
 
 gfx::Argb UiPanel::BackgroundColor(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, background_color_, color);
+  return Setting(*this, background_color_, color);
 }
 
 int UiPanel::CaptionAlignment(std::optional<int> value) {
-  return RepaintingField(*this, caption_alignment_, value);
+  return Setting(*this, caption_alignment_, value);
 }
 
 uint32_t UiPanel::BorderColor(std::optional<uint32_t> color) {
-  return RepaintingField(*this, border_color_, color);
+  return Setting(*this, border_color_, color);
 }
 
 int UiPanel::CaptionWidth() {

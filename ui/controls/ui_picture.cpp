@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/controls/class_helpers.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
@@ -51,39 +52,41 @@ ControlHandle UiPicture::CreatePicture(uintptr_t parent, float left, float top, 
                                        float height, std::span<const uint8_t> bytes, int animate,
                                        gfx::Argb background, int fix_zero_delays, int sizing_mode,
                                        RectI nine_grid, uint32_t frame_style, int visible) {
-  if (ControlHandle made = Handle()) return made;
-  // Not created yet, the picture is nobody else's: its fields are set here, before the base's
-  // Create carries the rest over to the host's thread.
-  image_bytes_.assign(bytes.begin(), bytes.end());
-  TakeImage(Decode(image_bytes_));
-  animate_ = animate;
-  frame_style_ = frame_style;
-  sizing_mode_ = sizing_mode;
-  background_ = background;
-  if (frame_delays_.empty() && image_) frame_delays_ = {kDefaultDelay};
-  fix_zero_delays_ = fix_zero_delays;
-  FixZeroDelays();
-  nine_grid_ = nine_grid;
-  image_transition_style_ = -1;
-  return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (ControlHandle made = Handle()) return made;
+    image_bytes_.assign(bytes.begin(), bytes.end());
+    TakeImage(Decode(image_bytes_));
+    animate_ = animate;
+    frame_style_ = frame_style;
+    sizing_mode_ = sizing_mode;
+    background_ = background;
+    if (frame_delays_.empty() && image_) frame_delays_ = {kDefaultDelay};
+    fix_zero_delays_ = fix_zero_delays;
+    FixZeroDelays();
+    nine_grid_ = nine_grid;
+    transition_running_ = false;
+    return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  });
 }
 
 ControlHandle UiPicture::CreateIconPicture(uintptr_t parent, float left, float top, float width,
                                            float height, const gfx::Icon& icon,
                                            gfx::Argb background, int sizing_mode,
                                            uint32_t frame_style, int visible) {
-  if (ControlHandle made = Handle()) return made;
-  image_bytes_.clear();
-  TakeImage(gfx::Image::Single(icon.ToBitmap()));
-  animate_ = 0;
-  frame_delays_ = {kDefaultDelay};
-  frame_style_ = frame_style;
-  sizing_mode_ = sizing_mode;
-  background_ = background;
-  fix_zero_delays_ = 0;
-  nine_grid_ = {};
-  image_transition_style_ = -1;
-  return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (ControlHandle made = Handle()) return made;
+    image_bytes_.clear();
+    TakeImage(gfx::Image::Single(icon.ToBitmap()));
+    animate_ = 0;
+    frame_delays_ = {kDefaultDelay};
+    frame_style_ = frame_style;
+    sizing_mode_ = sizing_mode;
+    background_ = background;
+    fix_zero_delays_ = 0;
+    nine_grid_ = {};
+    transition_running_ = false;
+    return Create(parent, {left, top, width, height}, kind::kPicture, visible, true);
+  });
 }
 
 int UiPicture::Animate(std::optional<int> flag) {
@@ -103,14 +106,19 @@ std::vector<uint8_t> UiPicture::SetImage(std::optional<std::span<const uint8_t>>
   return OnHostThread([&] {
     if (bytes) {
       std::vector<uint8_t> copy(bytes->begin(), bytes->end());  // they may be the picture's own
-      image_transition_style_ = style.value_or(-1);
-      TransitionStyle(image_transition_style_);
+      if (style) TransitionStyle(*style);
       Release();
       image_bytes_ = std::move(copy);
       TakeImage(Decode(image_bytes_));
       FixZeroDelays();
       if (repaint) {
-        if (style) Transition(frames, interval);
+        // Without a style the new image shows at once: no transition starts, and one still
+        // running ends at its next step.
+        if (style) {
+          Transition(frames, interval);
+        } else {
+          Transition(0);
+        }
         Repaint();
       }
     }
@@ -119,13 +127,7 @@ std::vector<uint8_t> UiPicture::SetImage(std::optional<std::span<const uint8_t>>
 }
 
 gfx::Argb UiPicture::BackgroundColor(std::optional<gfx::Argb> color) {
-  return OnHostThread([&] {
-    if (color) {
-      background_ = *color;
-      Repaint();
-    }
-    return background_;
-  });
+  return Setting(*this, background_, color);
 }
 
 void UiPicture::DrawSized(gfx::Graphics& g, const RectF& area) {
@@ -152,6 +154,22 @@ void UiPicture::DrawSized(gfx::Graphics& g, const RectF& area) {
   }
 }
 
+bool UiPicture::Draw(int frame) {
+  PaintContext pc;
+  if (!BeginPaint(pc)) return false;
+  gfx::Graphics& g = *pc.graphics;
+  if (background_ != 0) FillPaintRect(pc, background_);
+  if (image_) {
+    if (frame_count_ > 1) image_->SelectFrame(frame - 1);
+    DrawSized(g, pc.paint_rect);
+  }
+  if (frame_style_ != 0) DrawFrame(g, pc.paint_rect, frame_style_);
+  if (pc.host->FocusFrameControl() == Handle()) DrawFrame(g, pc.paint_rect, 4);
+  EndPaint(pc);
+  shown_frame_ = frame;
+  return true;
+}
+
 void UiPicture::DoPaint() {
   if (CurrentDisabled()) {
     if (current_frame_ < INT_MAX) ++current_frame_;
@@ -161,27 +179,18 @@ void UiPicture::DoPaint() {
     if (current_frame_ != 0 && (current_frame_ > frame_count_ || !animate_)) current_frame_ = 1;
   };
   restart();
-  PaintContext pc;
-  if (!BeginPaint(pc)) return;
-  gfx::Graphics& g = *pc.graphics;
-  if (background_ != 0) FillPaintRect(pc, background_);
-  if (image_) {
-    if (frame_count_ > 1) image_->SelectFrame(current_frame_ - 1);
-    DrawSized(g, pc.paint_rect);
-  }
-  if (frame_style_ != 0) DrawFrame(g, pc.paint_rect, frame_style_);
-  if (pc.host->FocusFrameControl() == Handle()) DrawFrame(g, pc.paint_rect, 4);
-  EndPaint(pc);
+  if (!Draw(current_frame_)) return;
   if (frame_count_ < 2) {
     if (current_frame_ < INT_MAX) ++current_frame_;
     return;
   }
-  // The frame now drawn stays for the delay of the one that follows it.
+  // The frame now drawn stays for its own delay.
+  const uint32_t shown_for = DelayMs(current_frame_);
   const ws::Hwnd window = HostWindow();
   ws::KillTimer(window, Handle());
   ++current_frame_;
   restart();
-  ws::SetTimer(window, Handle(), DelayMs(current_frame_));
+  ws::SetTimer(window, Handle(), shown_for);
 }
 
 void UiPicture::Paint() {
@@ -192,25 +201,34 @@ std::optional<ws::LResult> UiPicture::HandleEvent(uint32_t code, ws::WParam, ws:
   switch (code) {
     case ev::kDestroyed:
       ws::KillTimer(HostWindow(), Handle());
-      current_frame_ = frame_count_ = animate_ = fix_zero_delays_ = 0;
+      current_frame_ = frame_count_ = animate_ = fix_zero_delays_ = shown_frame_ = 0;
+      transition_running_ = false;
       Release();
       return -1;
     case ev::kRedraw:
     case ev::kShown:
       DoPaint();
       return -1;
+    case ev::kFocusGained:
+    case ev::kFocusLost:
+      // The focus frame comes or goes around the frame on show; the animation keeps its pace.
+      if (!CurrentDisabled() && shown_frame_ != 0) Draw(shown_frame_);
+      return -1;
     case ev::kTimer:
       // Frames wait while a new image comes in.
-      if (image_transition_style_ != -1) return -1;
+      if (transition_running_) return -1;
       if (!animate_ || frame_count_ == 0) {
         ws::KillTimer(HostWindow(), Handle());
       } else {
         DoPaint();
       }
       return -1;
+    case ev::kTransitionStarted:
+      transition_running_ = true;
+      return -1;
     case ev::kTransitionFinished:
       Transition(0);
-      image_transition_style_ = -1;
+      transition_running_ = false;
       return -1;
     default:
       return -1;

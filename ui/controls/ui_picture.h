@@ -1,8 +1,8 @@
 // A picture: one image decoded from bytes (PNG, GIF, JPEG, BMP) or made from an icon, in one of
-// four sizings, over an optional background colour and under an optional frame. An animated GIF
-// plays its frames, each shown for the delay of the frame that follows it (the last one for
-// the delay of the first); a new image can come in with the base's repaint transition, and the
-// frames wait while it plays.
+// four sizings, over an optional background colour and under an optional frame, and the
+// dotted focus frame while it has the host's focus frame. An animated GIF plays its frames,
+// each shown for its own delay; a new image can come in with the base's repaint transition,
+// and the frames wait while it plays.
 //
 // Every operation may be called from any thread: it runs on the host's thread (ui_control.h).
 #pragma once
@@ -48,14 +48,16 @@ class UiPicture : public UiControl {
   int Animate(std::optional<int> flag = std::nullopt);
   // A new image from `bytes`; with a transition `style` (the base's: 0 cross-fade, 1-4
   // slides) it comes in over `frames` frames `interval` ms apart, and the frames of an
-  // animation wait until it has. Answers a copy of the bytes the picture shows.
+  // animation wait until it has. Without a style it shows at once. With `repaint` false it is
+  // only stored: nothing is drawn and no transition is set up. Answers a copy of the bytes the
+  // picture shows.
   std::vector<uint8_t> SetImage(std::optional<std::span<const uint8_t>> bytes = std::nullopt,
                                 std::optional<int> style = std::nullopt, int frames = 5,
                                 int interval = 60, bool repaint = true);
   // Setting repaints.
   gfx::Argb BackgroundColor(std::optional<gfx::Argb> color = std::nullopt);
-  // Draws the current frame and has the next one come after its delay. A disabled picture
-  // keeps what it drew and only counts the frame on.
+  // Draws the current frame and has the next one come once the delay of the frame drawn has
+  // passed. A disabled picture keeps what it drew and only counts the frame on.
   void Paint();
 
   // The frame to draw next (1-based; 0 without an image), how many frames there are, and
@@ -75,6 +77,8 @@ class UiPicture : public UiControl {
   uint32_t DelayMs(int frame) const;
   // The current frame by the sizing mode over `area`.
   void DrawSized(gfx::Graphics& g, const RectF& area);
+  // Draws `frame` (1-based) with the background and the frames; false without a host.
+  bool Draw(int frame);
   void DoPaint();
   void Release();
 
@@ -89,7 +93,8 @@ class UiPicture : public UiControl {
   int sizing_mode_ = kStretch;
   int fix_zero_delays_ = 0;
   RectI nine_grid_;
-  int image_transition_style_ = -1;  // -1: none running
+  int shown_frame_ = 0;              // the frame last drawn (1-based; 0 before the first)
+  bool transition_running_ = false;  // a repaint transition plays: the frames wait
 };
 
 }  // namespace lw

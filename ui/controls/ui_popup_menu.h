@@ -15,8 +15,9 @@
 // The chain closes as a whole when the activation leaves it (a press outside it, another
 // program); Esc closes one level; a plain letter works as an access key.
 //
-// Threads. Menus are shown on the thread that owns their owner window (the UI thread); a show
-// asked for elsewhere is reported as a programming error and does nothing. The item operations
+// Threads. Menus are shown on the thread that owns their owner window (the UI thread), or
+// without an owner on the thread the toolkit was started on; a show asked for elsewhere is
+// reported as a programming error (base/programming_error.h) and does nothing. The item operations
 // may be called from any thread: the records are guarded, and a change affects the next show
 // only, since every show works on copies.
 #pragma once
@@ -24,6 +25,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -156,6 +158,10 @@ class UiPopupMenu {
   gfx::Argb AccentColor() const;
   int MinWidth() const;
 
+  // How many menu loops run on the calling thread now: the depth of the chain open there (0
+  // when none is).
+  static int LoopDepth();
+
   // The background a menu window gets unless the menu has a routine of its own: a translucent
   // white rounded face with a soft shadow and an icon stripe in the accent colour ("Lw_Ui_pWnd",
   // else the theme colour of the chain's owner).
@@ -170,8 +176,31 @@ class UiPopupMenu {
     gfx::Argb accent = 0;
   };
   Settings Snapshot() const;
-  void Show(ws::Hwnd owner_or_parent, int x, int y, bool popup);
   MenuItemRecord* At(int index);
+
+  // A show, step by step (ui_popup_menu_show.cpp): the window's size from the items, its
+  // place on the screen, the window made with its host and item controls, and its loop.
+  struct Extent {
+    int width = 0;
+    int height = 0;
+  };
+  struct Placement {
+    int x = 0;
+    int y = 0;
+    bool to_left = false;  // a submenu opening on its parent's left
+  };
+  struct OpenWindow;
+  void Show(ws::Hwnd owner_or_parent, int x, int y, bool popup);
+  static Extent Measure(const Settings& s);
+  // Nothing for a submenu whose parent has no focused item to open beside.
+  static std::optional<Placement> Place(ws::Hwnd parent, const Extent& extent, int x, int y,
+                                        bool popup);
+  // Nothing when the window or its host cannot be made.
+  static std::unique_ptr<OpenWindow> MakeWindow(const Settings& s, ws::Hwnd parent,
+                                                const Extent& extent, const Placement& at,
+                                                bool popup);
+  // Shows the window and serves the thread's messages until it is gone (or told to quit).
+  static void RunLoop(OpenWindow& open, const Placement& at, bool popup);
 
   mutable std::mutex mutex_;
   Settings settings_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/controls/class_helpers.h"
 #include "ui/core/draw_helpers.h"
 
 namespace lw {
@@ -302,22 +303,22 @@ ControlHandle UiScrollBar::CreateScrollBar(uintptr_t parent, float left, float t
                                            int maximum, int page_step, int line_step,
                                            int notify_while_dragging, int orientation,
                                            int auto_hide, int visible) {
-  if (ControlHandle made = Handle()) return made;
-  // Not created yet, the bar is nobody else's: its fields are set here, before the base's
-  // Create carries the rest over to the host's thread.
-  minimum_ = minimum;
-  maximum_ = maximum;
-  page_step_ = page_step;
-  line_step_ = line_step;
-  notify_while_dragging_ = notify_while_dragging;
-  orientation_ = orientation;
-  auto_hide_ = auto_hide;
-  position_ = minimum;
-  pressed_part_ = last_hot_ = kNoPart;
-  drawn_.reset();
-  DoLayout(width, height);
-  return Create(parent, {left, top, width, height}, kind::kScrollBar, visible, true, std::nullopt,
-                60);
+  return CreateOnHostThread(parent, [&]() -> ControlHandle {
+    if (ControlHandle made = Handle()) return made;
+    minimum_ = minimum;
+    maximum_ = maximum;
+    page_step_ = page_step;
+    line_step_ = line_step > 0 ? line_step : 1;
+    notify_while_dragging_ = notify_while_dragging;
+    orientation_ = orientation;
+    auto_hide_ = auto_hide;
+    position_ = minimum;
+    pressed_part_ = last_hot_ = kNoPart;
+    drawn_.reset();
+    DoLayout(width, height);
+    return Create(parent, {left, top, width, height}, kind::kScrollBar, visible, true, std::nullopt,
+                  60);
+  });
 }
 
 int UiScrollBar::Position(std::optional<int> value) {
@@ -356,31 +357,22 @@ int UiScrollBar::Maximum(std::optional<int> value) {
   });
 }
 
-namespace {
-// A plain accessor of an int field, run on the host's thread.
-template <class Self>
-int Access(Self& self, int& field, std::optional<int> value) {
-  return self.OnHostThread([&] {
-    if (value) field = *value;
-    return field;
-  });
-}
-}  // namespace
-
 int UiScrollBar::PageStep(std::optional<int> value) {
-  return Access(*this, page_step_, value);
+  return Setting(*this, page_step_, value, {.repaint = false});
 }
 
 int UiScrollBar::LineStep(std::optional<int> value) {
-  return Access(*this, line_step_, value);
+  // A step that does not move towards the arrow's bound would run past the other one.
+  if (value && *value <= 0) value.reset();
+  return Setting(*this, line_step_, value, {.repaint = false});
 }
 
 int UiScrollBar::NotifyWhileDragging(std::optional<int> value) {
-  return Access(*this, notify_while_dragging_, value);
+  return Setting(*this, notify_while_dragging_, value, {.repaint = false});
 }
 
 int UiScrollBar::AutoHide(std::optional<int> value) {
-  return Access(*this, auto_hide_, value);
+  return Setting(*this, auto_hide_, value, {.repaint = false});
 }
 
 void UiScrollBar::SetNotifyRoutine(NotifyRoutine routine) {

@@ -74,7 +74,8 @@ class UiScrollBar : public UiControl {
   int Maximum(std::optional<int> value = std::nullopt);
   // Kept for the owner; the bar does not use it.
   int PageStep(std::optional<int> value = std::nullopt);
-  // How far one auto-repeat step of an arrow moves.
+  // How far one auto-repeat step of an arrow moves: at least 1. A step of 0 or less is
+  // refused (at creation the bar takes 1).
   int LineStep(std::optional<int> value = std::nullopt);
   // Non-zero: notify on every move of the thumb; 0: once, when the thumb is let go.
   int NotifyWhileDragging(std::optional<int> value = std::nullopt);

@@ -5,19 +5,19 @@
 namespace lw {
 
 gfx::Argb UiTextControl::TextColor(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, look_.color, color);
+  return Setting(*this, look_.color, color);
 }
 
 gfx::Argb UiTextControl::GlowColor(std::optional<gfx::Argb> color) {
-  return RepaintingField(*this, look_.glow, color);
+  return Setting(*this, look_.glow, color);
 }
 
 int UiTextControl::TextEffect(std::optional<int> value) {
-  return RepaintingField(*this, look_.text_effect, value);
+  return Setting(*this, look_.text_effect, value);
 }
 
 int UiTextControl::AutoContrast(std::optional<int> value) {
-  return RepaintingField(*this, look_.auto_contrast, value);
+  return Setting(*this, look_.auto_contrast, value);
 }
 
 void UiTextControl::FontReplaced() {
@@ -66,13 +66,15 @@ std::shared_ptr<gfx::Font> UiTextControl::Font(std::optional<std::shared_ptr<gfx
   });
 }
 
-gfx::StringFormat* UiTextControl::StringFormat(std::unique_ptr<gfx::StringFormat> format) {
-  return OnHostThread([&] {
+std::optional<gfx::StringFormat> UiTextControl::StringFormat(
+    std::unique_ptr<gfx::StringFormat> format) {
+  return OnHostThread([&]() -> std::optional<gfx::StringFormat> {
     if (format) {
       look_.format = std::move(format);
       FontReplaced();
     }
-    return look_.format.get();
+    if (!look_.format) return std::nullopt;
+    return *look_.format;
   });
 }
 

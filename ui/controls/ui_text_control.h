@@ -27,8 +27,10 @@ class UiTextControl : public UiControl {
   // Adopts a font (the old one goes), measures and repaints. A null font draws no text.
   std::shared_ptr<gfx::Font> Font(std::optional<std::shared_ptr<gfx::Font>> font = std::nullopt);
   // Adopts a string format (the old one is deleted), measures and repaints; null is not
-  // given. Answers the current format, which stays the control's.
-  gfx::StringFormat* StringFormat(std::unique_ptr<gfx::StringFormat> format = nullptr);
+  // given. Answers a copy of the current format (none before creation): the control's own is
+  // used on its host's thread only.
+  std::optional<gfx::StringFormat> StringFormat(
+      std::unique_ptr<gfx::StringFormat> format = nullptr);
   // Lets the font go unless it is the shared default font.
   void DeleteFont();
 

@@ -2,9 +2,11 @@
 
 #include <sys/utsname.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "assets/embedded.h"
@@ -58,6 +60,11 @@ std::string ReadGtkFontName(const std::string& file) {
   return {};
 }
 
+std::atomic<std::thread::id>& StartedOn() {
+  static std::atomic<std::thread::id> thread;
+  return thread;
+}
+
 int ReadOsMajorVersion() {
   utsname u{};
   if (uname(&u) != 0) return 0;
@@ -65,6 +72,10 @@ int ReadOsMajorVersion() {
 }
 
 }  // namespace
+
+std::thread::id ToolkitThread() {
+  return StartedOn();
+}
 
 std::string DesktopInterfaceFont() {
   std::vector<std::string> files;
@@ -86,6 +97,7 @@ std::string DesktopInterfaceFont() {
 namespace detail {
 
 void PrepareSharedResources(const std::vector<std::string>& font_families) {
+  StartedOn() = std::this_thread::get_id();
   static std::once_flag once;
   std::call_once(once, [&] {
     gfx::EnsureFontConfiguration();

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ui/core/gfx/bitmap.h"
@@ -35,6 +36,9 @@ int DefaultCursor();
 void SetDefaultCursor(int cursor, bool is_handle = false);
 // The 729 × 20 caption-button glyph strip.
 const gfx::Bitmap& ButtonSprite();
+// The thread the toolkit was started on last (StartToolkit): the program's UI thread, where
+// menus are shown. A default id before the first start-up.
+std::thread::id ToolkitThread();
 // The running system's major version (the kernel's on Linux).
 int OsMajorVersion();
 
@@ -74,7 +78,8 @@ ws::LResult DefaultWindowProc(ws::Hwnd window, ws::Message m, ws::WParam w, ws::
 namespace detail {
 // Start-up steps 2 to 5: the system's version, the default font from the first of
 // `font_families` (GBK) that exists ("" stands for the desktop's caption font), the default
-// cursor and the caption-button strip. Once per process; later calls do nothing.
+// cursor and the caption-button strip. Once per process; later calls only note the calling
+// thread as the toolkit's (ToolkitThread).
 void PrepareSharedResources(const std::vector<std::string>& font_families);
 }  // namespace detail
 

@@ -70,6 +70,7 @@ TEST(Mnemonic, TheByteAfterTheFirstSingleAmpersandIsTheKey) {
   const Case cases[] = {
       {"保存(&S)", 83}, {"&Open", 'O'},  {"Save", 0},     {"End&", 0},
       {"&&Save", 0},    {"A&&B&C", 'C'}, {"&保存", 0xB1},  // the first byte of 保 in GBK
+      {"€&A", 'A'},                                        // "€" is the one byte 0x80 in GBK
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MnemonicKey(ToWide(c.caption, kCodePageUtf8)), c.key) << c.caption;
@@ -165,7 +166,9 @@ TEST_F(ButtonTest, PressedTheCaptionAndImageMoveOnePixelRightAndDown) {
 
   // With an image, and pressed by the mouse.
   auto icon = assets::ProgramIcon16();
-  b.Image(std::vector<uint8_t>(icon.begin(), icon.end()));
+  EXPECT_EQ(b.ImageBytes(std::vector<uint8_t>(icon.begin(), icon.end())),
+            std::vector<uint8_t>(icon.begin(), icon.end()));
+  EXPECT_EQ(b.ImageBytes().size(), icon.size());
   b.ImageGap(4);
   b.Paint(0);
   const NotingButton::Content with_image = b.contents.back();
@@ -309,14 +312,17 @@ TEST_F(ButtonTest, RoundedFollowsTheHostsCornerStyleOnAWindowAndIsSquareInAContr
   const int rounded_corner = gfx::AlphaOf(top.Image().GetPixel(0, 0));
   const int square_corner = gfx::AlphaOf(square.Image().GetPixel(0, 0));
   EXPECT_LT(rounded_corner + 20, square_corner);
-  // The string format stays the button's; a new one is adopted.
-  gfx::StringFormat* format = top.StringFormat();
-  ASSERT_NE(format, nullptr);
+  // The string format: a copy of the button's is answered; a new one is adopted.
+  std::optional<gfx::StringFormat> format = top.StringFormat();
+  ASSERT_TRUE(format);
   EXPECT_EQ(format->hotkey_prefix, gfx::HotkeyPrefix::kShow);
-  EXPECT_EQ(top.StringFormat(), format);
+  EXPECT_EQ(format->flags, gfx::kNoWrap);
   auto other = std::make_unique<gfx::StringFormat>();
-  gfx::StringFormat* adopted = other.get();
-  EXPECT_EQ(top.StringFormat(std::move(other)), adopted);
+  other->alignment = gfx::StringAlignment::kCenter;
+  format = top.StringFormat(std::move(other));
+  ASSERT_TRUE(format);
+  EXPECT_EQ(format->alignment, gfx::StringAlignment::kCenter);
+  EXPECT_EQ(format->hotkey_prefix, gfx::HotkeyPrefix::kNone);
 }
 
 }  // namespace

@@ -70,5 +70,27 @@ TEST_F(HostTest, AWorkerChangesALabelsTextAndAButtonsStateWhileTheHostComposes) 
           << x << "," << y;
 }
 
+TEST_F(HostTest, AWorkerGetsACopyOfAControlsStringFormatNotTheControlsOwn) {
+  AttachPlain(255);
+  Control<UiButton> button;
+  button.CreateButton(window_, 20, 20, 100, 30, "&Save");
+  ASSERT_TRUE(OnWorker(
+      [&] {
+        auto format = button.StringFormat();
+        ASSERT_TRUE(format);
+        EXPECT_EQ(format->hotkey_prefix, gfx::HotkeyPrefix::kShow);
+        // What the worker does with its answer is none of the button's business.
+        format->hotkey_prefix = gfx::HotkeyPrefix::kNone;
+        format->flags = 0;
+        EXPECT_EQ(button.StringFormat()->hotkey_prefix, gfx::HotkeyPrefix::kShow);
+        EXPECT_EQ(button.StringFormat()->flags, gfx::kNoWrap);
+        // And the answer outlives the format the button had.
+        button.StringFormat(std::make_unique<gfx::StringFormat>());
+        EXPECT_EQ(format->hotkey_prefix, gfx::HotkeyPrefix::kNone);
+      },
+      [&] { button.Repaint(); }));
+  EXPECT_EQ(button.StringFormat()->hotkey_prefix, gfx::HotkeyPrefix::kNone);
+}
+
 }  // namespace
 }  // namespace lw::test

@@ -1,7 +1,9 @@
 // The menu items as a user meets them on the headless window system: resting on a submenu
 // item, moving on, Esc, the activation leaving the menus, choosing commands and routines,
 // access keys, disabled items, and how an item looks.
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "assets/embedded.h"
 #include "tests/ui/controls/menu_fixture.h"
@@ -175,6 +177,44 @@ TEST_F(MenuUseTest, RestingOnAnotherSubmenuItemSwitchesSubmenus) {
   Open(script);
   EXPECT_EQ(switched, true);
   EXPECT_FALSE(AnyMenuOpen());
+}
+
+TEST_F(MenuUseTest, SwitchingBetweenSubmenusKeepsOneLoopPerMenuOfTheChain) {
+  UiPopupMenu other;
+  other.AddItem(G("别的"));
+  Watch(other);
+  menu_.AddItem(G("另一个"), {}, 0, menu_item::kSubmenu, false, other);  // row 4
+  struct Case {
+    const char* what;
+    std::function<void(ws::Hwnd, int)> go;  // to the row of the menu
+  };
+  const Case cases[] = {
+      {"clicking", [](ws::Hwnd menu, int row) { ClickOn(menu, row); }},
+      {"resting", [](ws::Hwnd menu, int row) { MoveTo(menu, row); }},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    std::vector<int> depths;
+    TimerScript script(window_);
+    script.Until("the menu", [&] { return IsOpen(0); });
+    // Six switches between the two submenu items, each submenu waited for in turn.
+    for (size_t shown = 1; shown <= 7; ++shown) {
+      const int row = shown % 2 ? 2 : 4;
+      script.Do([&, row] { c.go(Root(), row); })
+          .Until("submenu " + std::to_string(shown) + " by " + c.what,
+                 [&, shown, row] {
+                   return opened.size() == shown + 1 && IsOpen(shown) &&
+                          SubOf(Root()) == Window(shown) &&
+                          ws::GetProp(Root(), "Lw_Ui_Act") == ItemAt(Root(), row)->Handle();
+                 })
+          .Do([&] { depths.push_back(UiPopupMenu::LoopDepth()); });
+    }
+    script.Do([] { ws::headless::ActivateElsewhere(); });
+    Open(script);
+    EXPECT_EQ(depths, std::vector<int>(7, 2)) << c.what;
+    EXPECT_FALSE(AnyMenuOpen()) << c.what;
+    EXPECT_EQ(UiPopupMenu::LoopDepth(), 0) << c.what;
+  }
 }
 
 TEST_F(MenuUseTest, EscInASubmenuClosesOnlyIt) {

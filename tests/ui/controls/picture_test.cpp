@@ -1,5 +1,7 @@
 // The picture: sizing modes, icons, animated GIF frames on the virtual clock, a new image with
 // a transition, a disabled picture, and its operations from another thread.
+#include <functional>
+
 #include "tests/support/pixel_compare.h"
 #include "tests/ui/host_fixture.h"
 #include "tools/asset_generator/gif_writer.h"
@@ -58,7 +60,7 @@ std::vector<uint8_t> ThreeFrames() {
   return SolidGif(4, 3, {{kRed, 5}, {kLime, 0}, {kBlue, 20}});
 }
 
-TEST_F(PictureTest, EachFrameStaysForTheDelayOfTheFrameAfterIt) {
+TEST_F(PictureTest, EachFrameStaysForItsOwnDelay) {
   struct Case {
     const char* what;
     int fix_zero;
@@ -66,9 +68,9 @@ TEST_F(PictureTest, EachFrameStaysForTheDelayOfTheFrameAfterIt) {
     std::vector<int> shown_ms;  // how long frames 1, 2, 3 and 1 again stay
   };
   const Case cases[] = {
-      {"zero delays fixed", 1, {5, 10, 20}, {100, 200, 50, 100}},
+      {"zero delays fixed", 1, {5, 10, 20}, {50, 100, 200, 50}},
       // A delay of 0 is as short as a window timer gets.
-      {"zero delays kept", 0, {5, 0, 20}, {10, 200, 50, 10}},
+      {"zero delays kept", 0, {5, 0, 20}, {50, 10, 200, 50}},
   };
   for (const Case& c : cases) {
     AttachPlain();
@@ -122,8 +124,9 @@ TEST_F(PictureTest, ADisabledPictureKeepsItsDrawingAndOnlyCountsItsFrames) {
   EXPECT_EQ(picture.CurrentFrame(), 2);  // frame 1 drawn, frame 2 next
   picture.Disabled(1);
   CountTicks();
+  // The ticks keep the pace of the frame last drawn: frame 1's 50 ms.
   for (int expected : {3, 4, 5, 6}) {
-    Wait(100);
+    Wait(50);
     EXPECT_EQ(picture.CurrentFrame(), expected);
     EXPECT_EQ(picture.Image().GetPixel(1, 1), kRed);
   }
@@ -164,6 +167,94 @@ TEST_F(PictureTest, FramesWaitWhileANewImageComesIn) {
   EXPECT_LE(ws::GetTickCount() - finished_at, 100u);
   EXPECT_EQ(picture.CurrentFrame(), 3);
   EXPECT_EQ(Shown().GetPixel(11, 41), kCyan);
+}
+
+TEST_F(PictureTest, AnImageStoredWithoutRepaintingLeavesTheFramesPlaying) {
+  AttachPlain();
+  picture.CreatePicture(window_, 10, 40, 4, 3,
+                        SolidGif(4, 3, {{kRed, 10}, {kLime, 10}, {kBlue, 10}}), 1, 0, 0,
+                        UiPicture::kNatural);
+  Wait(50);
+  // Stored with a transition style, but not drawn: no transition is set up, none is waited for.
+  const std::vector<uint8_t> next = SolidGif(4, 3, {{kYellow, 10}, {kCyan, 10}, {kMagenta, 10}});
+  picture.SetImage(next, 1, 5, 60, false);
+  EXPECT_EQ(picture.TransitionFrames(), 0);
+  EXPECT_EQ(Shown().GetPixel(11, 41), kRed);
+  // The next tick draws the new image's first frame, and every tick after it the next.
+  std::vector<gfx::Argb> seen;
+  for (int t = 0; t < 400; ++t) {
+    Wait(1);
+    const gfx::Argb now = Shown().GetPixel(11, 41);
+    if (seen.empty() || seen.back() != now) seen.push_back(now);
+  }
+  EXPECT_EQ(seen, (std::vector<gfx::Argb>{kRed, kYellow, kCyan, kMagenta, kYellow}));
+}
+
+TEST_F(PictureTest, ANewImageWithoutAStyleShowsAtOnce) {
+  const std::vector<uint8_t> red = SolidGif(8, 8, {{kRed, 0}});
+  const std::vector<uint8_t> lime = SolidGif(8, 8, {{kLime, 0}});
+  const std::vector<uint8_t> blue = SolidGif(8, 8, {{kBlue, 0}});
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"while a slide of the image before runs",
+       [&] {
+         picture.SetImage(lime, 3);
+         Wait(70);  // one step of five in
+       }},
+      {"with a transition set on the picture", [&] { picture.Transition(5, 60); }},
+  };
+  AttachPlain();
+  for (const Case& c : cases) {
+    picture.CreatePicture(window_, 10, 40, 8, 8, red, 0, 0, 0, UiPicture::kNatural);
+    c.before();
+    picture.SetImage(blue);
+    // Every pixel of the picture on the screen is the new image's, at once and afterwards.
+    for (int t = 0; t <= 400; t += 50) {
+      const gfx::Bitmap shown = Shown();
+      int others = 0;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+          others += shown.GetPixel(10 + x, 40 + y) != kBlue;
+      EXPECT_EQ(others, 0) << c.what << ", " << t << " ms after";
+      Wait(50);
+    }
+    picture.Destroy();
+  }
+}
+
+TEST_F(PictureTest, AFocusedPictureShowsItsFocusFrameAndClearsItWhenTheFocusMoves) {
+  AttachPlain();
+  picture.CreatePicture(window_, 30, 60, 20, 14,
+                        SolidGif(20, 14, {{kRed, 10}, {kLime, 10}, {kBlue, 10}}), 1, 0, 0,
+                        UiPicture::kNatural);
+  Control<Box> other;
+  other.Make(window_, {100, 100, 20, 20});
+  // The dotted frame along the bottom row, as the window shows it.
+  auto framed = [&] {
+    const gfx::Bitmap shown = Shown();
+    int dots = 0;
+    for (int x = 0; x < 20; ++x)
+      dots += shown.GetPixel(30 + x, 60 + 13) != kRed;
+    return dots > 5;
+  };
+  EXPECT_FALSE(framed());
+  // Focused as Tab does it, with the focus frame: the frame shows at once, the same frame
+  // of the animation stays, and it still has its time.
+  const int next = picture.CurrentFrame();
+  host_->FocusControl(picture.Handle(), true);
+  EXPECT_TRUE(framed());
+  EXPECT_EQ(picture.CurrentFrame(), next);
+  EXPECT_EQ(Shown().GetPixel(35, 65), kRed);
+  Wait(50);
+  EXPECT_EQ(Shown().GetPixel(35, 65), kRed);
+  host_->FocusControl(other.Handle(), true);
+  EXPECT_FALSE(framed());
+  EXPECT_EQ(picture.CurrentFrame(), next);
+  Wait(60);
+  EXPECT_EQ(Shown().GetPixel(35, 65), kLime);
 }
 
 TEST_F(PictureTest, TheSizingModesPlaceTheImage) {

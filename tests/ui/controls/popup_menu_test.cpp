@@ -342,7 +342,7 @@ TEST_F(MenuTest, ASubmenuOpensBesideItsItemAndTurnsAtTheWorkAreasEdges) {
 TEST_F(MenuTest, ASubmenuIsNotShownWithoutAFocusedItemInItsParent) {
   UiPopupMenu sub;
   sub.AddItem(G("子项"));
-  Watch(sub);
+  Watch(sub, true);  // should it show, it closes at once: the test fails, it does not hang
   UiPopupMenu menu;
   menu.AddItem(G("第一"));
   bool shown_without_focus = true;
@@ -353,6 +353,28 @@ TEST_F(MenuTest, ASubmenuIsNotShownWithoutAFocusedItemInItsParent) {
   });
   menu.Popup(window_, 100, 100);
   EXPECT_FALSE(shown_without_focus);
+}
+
+TEST_F(MenuTest, AMenuShownOffTheUiThreadIsReportedAndNotShown) {
+  UiPopupMenu menu;
+  menu.AddItem(G("项目"));
+  Watch(menu, true);  // a menu shown all the same closes at once
+  ReportCatcher reports;
+  struct Case {
+    const char* what;
+    ws::Hwnd owner;
+  };
+  const Case cases[] = {{"without an owner", 0}, {"with the owner", window_}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OnWorker([&] { menu.Popup(c.owner, 100, 100); })) << c.what;
+    EXPECT_TRUE(opened.empty()) << c.what;
+  }
+  EXPECT_EQ(reports.Reports().size(), 2u);
+  // On the UI thread both show.
+  for (const Case& c : cases)
+    menu.Popup(c.owner, 100, 100);
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_EQ(reports.Reports().size(), 2u);
 }
 
 TEST_F(MenuTest, TheDefaultBackgroundHasAShadowAndAnAccentStripe) {

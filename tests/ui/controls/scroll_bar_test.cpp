@@ -1,5 +1,7 @@
 // The scroll bar: its geometry, dragging, auto-repeat, notifications, its two looks with the
 // fade between them, and its operations from another thread.
+#include <climits>
+
 #include "tests/ui/host_fixture.h"
 #include "ui/controls/ui_scroll_bar.h"
 #include "ui/core/draw_helpers.h"
@@ -202,6 +204,35 @@ TEST_F(ScrollBarTest, HoldingAnArrowRepeatsEvery100MsAndStopsAtTheBound) {
   Wait(1000);
   Up(4, 5);
   EXPECT_EQ(ToldPositions(), (std::vector<int>{60, 20, 0}));
+}
+
+TEST_F(ScrollBarTest, ALineStepOfZeroOrLessIsRefusedAndHeldArrowsStayWithinTheRange) {
+  for (int bad : {0, -1, -40, INT_MIN}) {
+    AttachWhite();
+    bar.CreateScrollBar(window_, 20, 40, 120, 10, std::nullopt, 0, 100, 10, bad);
+    EXPECT_EQ(bar.LineStep(), 1) << bad << " at creation";
+    EXPECT_EQ(bar.LineStep(40), 40);
+    EXPECT_EQ(bar.LineStep(bad), 40) << bad;
+    EXPECT_EQ(bar.LineStep(), 40) << bad;
+    EXPECT_EQ(bar.LineStep(1), 1);
+    EXPECT_EQ(bar.LineStep(bad), 1) << bad;
+    std::vector<int> told_here;
+    bar.SetNotifyRoutine([&](ControlHandle, int position) { told_here.push_back(position); });
+    // Each arrow held for a second from two steps before its bound.
+    bar.Position(98);
+    Down(115, 5);
+    Wait(1000);
+    Up(115, 5);
+    bar.Position(2);
+    Down(4, 5);
+    Wait(1000);
+    Up(4, 5);
+    EXPECT_EQ(told_here, (std::vector<int>{99, 100, 1, 0})) << bad;
+    bar.Destroy();
+    host_.reset();
+    ws::DestroyWindow(window_);
+    window_ = 0;
+  }
 }
 
 TEST_F(ScrollBarTest, APressLetGoBefore100MsDoesNotMoveAndItsTimerEnds) {

@@ -105,17 +105,19 @@ std::string Pinyin::Remote(const std::string& option) {
   std::string bus = ReadFile(dir_ / "bus");
   while (!bus.empty() && (bus.back() == '\n' || bus.back() == '\r'))
     bus.pop_back();
+  std::vector<std::string> argv{"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5",
+                                "fcitx5-remote"};
+  if (!option.empty()) argv.push_back(option);
   std::string out;
-  int rc = RunProgram(
-      {"env", "DBUS_SESSION_BUS_ADDRESS=" + bus, "timeout", "5", "fcitx5-remote", option}, &out);
-  return rc == 0 ? out : std::string();
+  return RunProgram(argv, &out) == 0 ? out : std::string();
 }
 
 bool Pinyin::SwitchOn(const std::function<void(int ms)>& pump) {
   for (int i = 0; i < 50; ++i) {
     Remote("-o");
     pump(100);
-    if (Remote("-n").find("pinyin") != std::string::npos) return true;
+    if (Remote().find('2') != std::string::npos && Remote("-n").find("pinyin") != std::string::npos)
+      return true;
   }
   return false;
 }

@@ -28,9 +28,13 @@ class Pinyin {
   // Ends it (bounded); false when it would not end.
   bool Stop();
   // fcitx5-remote in the input method's D-Bus session; answers its output, "" on failure.
-  std::string Remote(const std::string& option);
+  // Without an option it prints the state of the focused input context: "0" when none has
+  // the focus, "1" inactive, "2" active.
+  std::string Remote(const std::string& option = "");
   // Switches pinyin on for the window holding the focus, serving the program's messages with
-  // `pump(ms)` in between; false when it could not.
+  // `pump(ms)` in between; false when it could not. It holds once an input context has the
+  // focus and is active with pinyin: a program slow to take the focus in (a sanitizer build)
+  // would otherwise get its letters before the input method is on for it.
   bool SwitchOn(const std::function<void(int ms)>& pump);
   // The input methods named on the root window.
   static std::string XimServers(Display* probe);

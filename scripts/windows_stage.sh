@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The Windows stage of ./test.sh: cross-builds the Windows targets (build/windows) and runs
+# every portable test program under Wine, two at a time, each once and with a time-out, in a
+# fresh 32-bit prefix; then harvests with harvester-cli.exe against the native suggest_server and
+# compares the rows and the GBK file byte for byte with the Linux program's.
+#
+#   scripts/windows_stage.sh [LINUX_BUILD_DIR]    (default build/release, already built)
+#
+# Prints "N passed, N failed" (each test program and each harvest check is one) and exits
+# non-zero when anything failed. Every Wine process of the stage's prefix, the wineserver and the
+# suggestion services it started are ended by their process ids at the end.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux=${1:-build/release}
+build=build/windows
+stage=$root/$build/stage
+per_program_timeout=${LW_WINE_TEST_TIMEOUT:-600}
+started_at=$(date +%s)
+
+scripts/deps.sh windows || { echo "windows stage: dependencies could not be installed" >&2; exit 1; }
+toolchain=()
+[ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-i686.cmake)
+cmake -S . -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLW_BUILD_BENCH=OFF >/dev/null || exit 1
+if ! ninja -C "$build" >/dev/null; then
+  echo "build failed: $build" >&2
+  ninja -C "$build" | tail -40
+  exit 1
+fi
+ninja -C "$linux" suggest_server harvester >/dev/null || { echo "build failed: $linux" >&2; exit 1; }
+
+rm -rf "$stage"
+mkdir -p "$stage"
+export WINEPREFIX=$stage/prefix WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY  # nothing here makes a window
+
+pids=()
+finish() {
+  wineserver -k 2>/dev/null
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  # Whatever Wine process of this prefix is still there (a program a test left), by its id.
+  local left
+  left=$(grep -lsz "^WINEPREFIX=$WINEPREFIX\$" /proc/[0-9]*/environ | cut -d/ -f3)
+  for pid in $left; do
+    [ "$pid" = $$ ] || [ "$pid" = "$BASHPID" ] || kill -9 "$pid" 2>/dev/null
+  done
+}
+trap finish EXIT
+
+# A fresh prefix, and its server kept running for the whole stage: each program then starts in
+# a fraction of a second.
+wineboot -i >/dev/null 2>&1
+wineserver -f -p &
+pids+=($!)
+
+# Windows paths of the machine's files: Wine's drive Z: is the root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# A native suggest_server (HTTPS, with a certificate made now) for the HTTPS tests.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$stage/key.pem" -out "$stage/cert.pem" \
+  -days 2 -subj /CN=127.0.0.1 -addext "subjectAltName=IP:127.0.0.1,DNS:localhost" \
+  >/dev/null 2>&1
+start_server() {  # output file, arguments...: starts suggest_server, its endpoint in the file
+  local out=$1; shift
+  "$linux/bin/suggest_server" "$@" >"$out" 2>/dev/null &
+  pids+=($!)
+  local i
+  for i in $(seq 100); do
+    [ -s "$out" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+start_server "$stage/https.endpoint" --cert "$stage/cert.pem" --key "$stage/key.pem" ||
+  echo "windows stage: the HTTPS suggest_server did not start" >&2
+export LW_TEST_HTTPS_ENDPOINT=$(head -1 "$stage/https.endpoint")
+export LW_TEST_HTTPS_CA=$(windows_path "$stage/cert.pem")
+
+passed=0
+failed=0
+failures=()
+record() {  # name, status
+  if [ "$2" -eq 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failures+=("$1")
+  fi
+}
+
+# The test programs, two at a time.
+programs=(web_test harvester_test cli_test base_test app_text_test pattern_test)
+run_program() {
+  local name=$1 start status
+  start=$(date +%s)
+  (cd "$root/$build/bin" && timeout -k 10 "$per_program_timeout" wine "$name.exe" \
+    >"$stage/$name.log" 2>&1)
+  status=$?
+  echo "$status $(($(date +%s) - start))" >"$stage/$name.status"
+}
+running=()
+for name in "${programs[@]}"; do
+  if [ ${#running[@]} -ge 2 ]; then
+    wait "${running[0]}"
+    running=("${running[@]:1}")
+  fi
+  run_program "$name" &
+  running+=($!)
+done
+wait "${running[@]}"
+for name in "${programs[@]}"; do
+  read -r status seconds <"$stage/$name.status"
+  summary=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$stage/$name.log" | tail -1)
+  echo "-- $name: exit $status in ${seconds} s ${summary#\[  PASSED  \] }"
+  # A test Wine cannot run skips, saying why: shown here, never passed over.
+  grep -E '^\[  SKIPPED \] [A-Za-z]+\.[A-Za-z]+ \(' "$stage/$name.log" | sed 's/^/   /'
+  grep -h 'known Wine gap' "$stage/$name.log" | sed 's/^/     /'
+  if [ "$status" -ne 0 ]; then
+    [ "$status" -eq 124 ] && echo "   timed out after $per_program_timeout s"
+    grep -E -A12 '^\[ RUN|Failure' "$stage/$name.log" | grep -v '^\[       OK' | tail -60 |
+      sed 's/^/   /'
+  fi
+  record "$name" "$status"
+done
+
+# The harvest of the console program against the native suggestion service, byte for byte the
+# Linux program's: the rows it prints and the GBK file it writes.
+seeds=$root/docs/sample-seeds.txt
+if start_server "$stage/http.endpoint" --seed 11 --size 40; then
+  endpoint=$(head -1 "$stage/http.endpoint")
+  "$linux/bin/harvester" --headless --seeds "$seeds" --endpoint "$endpoint" \
+    --output "$stage/linux-words.txt" >"$stage/linux-rows.txt" 2>"$stage/linux-status.txt"
+  linux_status=$?
+  (cd "$stage" && timeout 300 wine "$root/$build/bin/harvester-cli.exe" --headless \
+    --seeds "$(windows_path "$seeds")" --endpoint "$endpoint" \
+    --output "$(windows_path "$stage/windows-words.txt")" >"$stage/windows-rows.txt" \
+    2>"$stage/windows-status.txt")
+  windows_status=$?
+  same=1
+  if [ $linux_status -ne 0 ] || [ $windows_status -ne 0 ]; then
+    echo "   exit statuses: Linux $linux_status, Windows $windows_status"
+    same=0
+  elif ! [ -s "$stage/linux-words.txt" ]; then
+    echo "   the Linux harvest wrote nothing"
+    same=0
+  else
+    cmp "$stage/linux-rows.txt" "$stage/windows-rows.txt" || same=0
+    cmp "$stage/linux-words.txt" "$stage/windows-words.txt" || same=0
+  fi
+  echo "-- harvest_matches_linux: $(wc -l <"$stage/linux-rows.txt") rows, " \
+    "$(wc -c <"$stage/linux-words.txt") bytes of GBK; $([ $same = 1 ] && echo same || echo DIFFERENT)"
+  record harvest_matches_linux $((1 - same))
+else
+  echo "-- harvest_matches_linux: the suggest_server did not start"
+  record harvest_matches_linux 1
+fi
+
+# The offline demo as a Windows user runs it: rows printed, the GBK file written beside it.
+mkdir -p "$stage/demo"
+(cd "$stage/demo" && timeout 300 wine "$root/$build/bin/harvester-cli.exe" --headless --demo \
+  --seeds "$(windows_path "$seeds")" >"$stage/demo-rows.txt" 2>"$stage/demo-status.txt")
+demo_status=$?
+demo_ok=0
+if [ $demo_status -eq 0 ] && [ -s "$stage/demo-rows.txt" ] &&
+  [ "$(cut -f2 "$stage/demo-rows.txt")" = "$(iconv -f GBK -t UTF-8 "$stage/demo/长尾词.txt" | tr -d '\r')" ]; then
+  demo_ok=1
+fi
+echo "-- demo_harvest: exit $demo_status, $(wc -l <"$stage/demo-rows.txt") rows;" \
+  "$([ $demo_ok = 1 ] && echo 'the GBK file holds them' || echo 'FAILED')"
+record demo_harvest $((1 - demo_ok))
+
+echo "-- the Windows stage took $(($(date +%s) - started_at)) s"
+[ ${#failures[@]} -gt 0 ] && echo "-- failed: ${failures[*]}"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
