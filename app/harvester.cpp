@@ -196,7 +196,7 @@ void Harvester::RunHarvest(Run& run) {
       if (stop.stop_requested()) return;
       reply.resize(std::min(reply.size(), reply.find('\0')));
 
-      const std::vector<std::string> suggestions = ParseSuggestions(reply, parser);
+      const std::vector<std::string> suggestions = ParseSuggestions(reply, parser, stop);
       // Always the seed's characters, never those of the word being expanded.
       const std::vector<std::string> characters = SplitIntoCharacters(normalised);
       std::vector<std::string> accepted;
