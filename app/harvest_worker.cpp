@@ -169,7 +169,7 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
     std::string reply;
     if (const Step step = Fetch(word, reply, n); step != Step::kGoOn) return step;
     reply.resize(std::min(reply.size(), reply.find('\0')));
-    const std::vector<std::string> suggestions = ParseSuggestions(reply, parser_);
+    const std::vector<std::string> suggestions = ParseSuggestions(reply, parser_, stop_);
     // Always the seed's characters, never those of the word being expanded.
     const std::vector<std::string> characters = SplitIntoCharacters(normalised);
     std::vector<std::string> accepted;

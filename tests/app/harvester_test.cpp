@@ -216,12 +216,20 @@ TEST_F(HarvesterTest, StopWhileTestingAHugeReplyEndsTheHarvestAtOnce) {
   Harvester harvester(view_, fetch.Function(), Settings());
   harvester.StartHarvest();
   ASSERT_TRUE(fetch.WaitForRequests(1));
-  std::this_thread::sleep_for(1s);  // the reply is parsed and being tested by now
-  auto start = Clock::now();
-  harvester.StopHarvest();
-  harvester.WaitForWorker();
-  EXPECT_LT(Clock::now() - start, 15s);
-  EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
+  // Stopped while the reply is parsed (seconds in a sanitizer build), or while its strings are
+  // tested against the seed.
+  for (auto wait : {0ms, 1000ms}) {
+    if (wait > 0ms) {
+      harvester.StartHarvest();
+      ASSERT_TRUE(fetch.WaitForRequests(2));
+    }
+    std::this_thread::sleep_for(wait);
+    auto start = Clock::now();
+    harvester.StopHarvest();
+    harvester.WaitForWorker();
+    EXPECT_LT(Clock::now() - start, 15s) << "stopped " << wait.count() << " ms after the reply";
+    EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
+  }
 }
 
 TEST_F(HarvesterTest, StopDuringThePauseSendsNoFurtherRequest) {
