@@ -15,6 +15,7 @@ struct CommandLine {
   bool help = false;
   bool headless = false;  // harvest without a window; otherwise the program opens its window
   bool demo = false;      // harvest against a suggestion service started inside the program
+  bool fresh = false;     // the first harvest starts afresh, ignoring an unfinished one's state
   std::filesystem::path seeds_file;  // --headless only
   std::optional<std::string> endpoint;
   std::optional<std::filesystem::path> output_file;

@@ -23,7 +23,7 @@ std::string NormaliseSeed(std::string_view seed) {
   out.reserve(seed.size());
   size_t i = 0;
   while (i < seed.size()) {
-    size_t len = CharLengthAt(seed, i);
+    size_t len = GbkCharLength(seed, i);
     if (len == 2) {
       out.append(seed.substr(i, 2));
     } else {
@@ -43,7 +43,7 @@ std::vector<std::string> SplitIntoCharacters(std::string_view text) {
   std::vector<std::string> chars;
   size_t i = 0;
   while (i < text.size()) {
-    size_t len = CharLengthAt(text, i);
+    size_t len = GbkCharLength(text, i);
     chars.emplace_back(text.substr(i, len));
     i += len;
   }

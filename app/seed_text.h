@@ -15,8 +15,8 @@ std::vector<std::string> SplitSeeds(std::string_view text);
 // characters are never changed, even where one looks like a space or a capital.
 std::string NormaliseSeed(std::string_view seed);
 
-// The characters of a text, one member per occurrence: a byte of 0x80 or above starts a
-// two-byte character, any other byte is a character of its own.
+// The characters of a text, one member per occurrence, by the character rule of GBK texts
+// (GbkCharLength).
 std::vector<std::string> SplitIntoCharacters(std::string_view text);
 
 // A seeds file's text (UTF-8, LF or CR LF line ends) as the keyword edit box would hold it:

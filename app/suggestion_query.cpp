@@ -54,14 +54,15 @@ std::string TextAfterLast(std::string_view text, std::string_view marker, bool i
   return std::string(text.substr(at - 1 + marker.size()));
 }
 
-std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser) {
+std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser,
+                                          std::stop_token stop) {
   std::vector<std::string> suggestions;
   std::string cut = TextAfterLast(reply, "[", false);
   if (cut.empty()) return suggestions;
-  parser.Search("\"(.*?)\"", cut);
+  parser.Search("\"(.*?)\"", cut, false, true, true, false, stop);
   int count = parser.MatchCount();
   suggestions.reserve(static_cast<size_t>(count));
-  for (int k = 1; k <= count; ++k)
+  for (int k = 1; k <= count && !stop.stop_requested(); ++k)
     suggestions.push_back(parser.SubMatchText(k, 1));
   return suggestions;
 }

@@ -1,6 +1,7 @@
 // Turning a word into a suggestion request and a suggestion reply into words.
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ std::string GbkToUtf8(std::string_view gbk);
 std::string TextAfterLast(std::string_view text, std::string_view marker, bool ignore_case);
 
 // The quoted strings after the last "[" of a reply, in reply order, unescaped as they stand.
-std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser);
+// A reply may hold millions of them: once `stop` is requested the parse ends soon, with part
+// of them or none, for a caller that is about to throw them away.
+std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser,
+                                          std::stop_token stop = {});
 
 }  // namespace lw

@@ -16,9 +16,9 @@
 namespace lw {
 namespace {
 
-// Closing the window ends the program at once, whatever runs: a harvest ends with it. Every
-// line of the output file is written whole and closed as it is accepted, so nothing written
-// is lost; words not yet written are.
+// Closing the window ends the program at once, whatever runs: a harvest ends with it (the main
+// window has stopped it and let its worker save where it stood). Every line of the output file
+// is written whole and closed as it is accepted, so nothing written is lost.
 [[noreturn]] void EndProgram() {
   std::fflush(nullptr);
   std::_Exit(0);
@@ -46,11 +46,12 @@ int RunWindow(const CommandLine& command, const AppSettings& settings, StopSigna
   }
 
   MainWindowSettings s;
-  s.harvest = {settings.endpoint, settings.output_file, settings.max_reply_bytes};
-  s.fetch = [](const FetchRequest& request, std::stop_token stop) {
-    if (stop.stop_requested()) return std::string();
-    return WebFetch(request, stop);
-  };
+  s.harvest.endpoint = settings.endpoint;
+  s.harvest.output_file = settings.output_file;
+  s.harvest.max_reply_bytes = settings.max_reply_bytes;
+  s.harvest.backoff = settings.backoff;
+  s.harvest.fresh = command.fresh;
+  s.fetch = FetchSuggestionReply;
   s.title = settings.title;
   s.link_qq = settings.link_qq;
   s.link_wangwang = settings.link_wangwang;

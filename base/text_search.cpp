@@ -1,5 +1,9 @@
 #include "base/text_search.h"
 
+#include <algorithm>
+
+#include "base/codepage.h"
+
 namespace lw {
 namespace {
 
@@ -13,13 +17,14 @@ bool MatchesAt(std::string_view text, size_t p, std::string_view marker, bool ig
   if (p + marker.size() > text.size()) return false;
   size_t i = 0;
   while (i < marker.size()) {
-    auto c = static_cast<unsigned char>(text[p + i]);
-    auto m = static_cast<unsigned char>(marker[i]);
-    if (c >= 0x80) {
-      if (c != m) return false;
-      if (i + 1 < marker.size() && text[p + i + 1] != marker[i + 1]) return false;
+    if (GbkCharLength(text, p + i) == 2) {
+      // Both bytes exactly, as far as the marker reaches.
+      const size_t n = std::min<size_t>(2, marker.size() - i);
+      if (text.substr(p + i, n) != marker.substr(i, n)) return false;
       i += 2;
     } else {
+      auto c = static_cast<unsigned char>(text[p + i]);
+      auto m = static_cast<unsigned char>(marker[i]);
       if (ignore_case ? Fold(c) != Fold(m) : c != m) return false;
       ++i;
     }
@@ -44,7 +49,7 @@ void ForEachMatch(std::string_view text, std::string_view marker, size_t i, bool
   while (i < n) {
     const unsigned char c = bytes[i];
     if ((c == first || c == other) && MatchesAt(text, i, marker, ignore_case) && !found(i)) return;
-    i += (c >= 0x80 && i + 1 < n) ? 2 : 1;
+    i += GbkCharLength(text, i);
   }
 }
 
@@ -90,7 +95,7 @@ std::string AsciiLower(std::string_view text) {
   std::string out(text);
   size_t i = 0;
   while (i < out.size()) {
-    size_t len = CharLengthAt(out, i);
+    size_t len = GbkCharLength(out, i);
     if (len == 1) out[i] = static_cast<char>(Fold(static_cast<unsigned char>(out[i])));
     i += len;
   }

@@ -1,8 +1,8 @@
 // Searching in GBK texts, character by character.
 //
 // Positions are 1-based byte positions and 0 means "not found"; they are sizes, so a text of any
-// length is searched whole. A byte of 0x80 or above starts
-// a two-byte character, so a match can only begin on the first byte of a character. With
+// length is searched whole. The text is walked by the character rule of GBK texts
+// (GbkCharLength), so a match can only begin on the first byte of a character. With
 // ignore_case, the ASCII letters of one-byte characters compare without case; the bytes of
 // two-byte characters always compare exactly.
 #pragma once
@@ -12,11 +12,6 @@
 #include <vector>
 
 namespace lw {
-
-// Number of bytes of the character that starts at 0-based offset `i` (1 or 2).
-inline size_t CharLengthAt(std::string_view text, size_t i) {
-  return (static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size()) ? 2 : 1;
-}
 
 // First occurrence of `marker` found from `start` (0 counts as 1), or 0. An empty
 // marker is never found.

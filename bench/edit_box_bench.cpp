@@ -1,4 +1,5 @@
-// The edit box on long texts, as the user meets it: one typed character, one Enter, and
+// The edit box on long texts, as the user meets it: one typed character (with the caret on the
+// middle line, or on line 1 where every byte of the text lies after it), one Enter, and
 // pasting 10^4 lines, each through the window system's input and the box's own handling
 // (editing, laying out, scrolling to the caret, repainting), in a box of 10^2 to 10^5 lines.
 // "Whole" runs use a box whose every change re-splits the whole text and measures every line
@@ -17,8 +18,17 @@
 namespace lw {
 namespace {
 
+// The edit box as it is, with its text store in reach (for the bytes its edits move).
+class StoreEdit : public UiEdit {
+ public:
+  using UiEdit::Model;
+
+ protected:
+  ~StoreEdit() override = default;
+};
+
 // Every change made to the whole text: the store is set anew, split and measured line by line.
-class WholeTextEdit : public UiEdit {
+class WholeTextEdit : public StoreEdit {
  protected:
   ~WholeTextEdit() override = default;
   void StoreInsert(int position, std::string_view text) override {
@@ -82,9 +92,12 @@ class Scene {
     ws::ShutdownWindowSystem();
   }
   static void Pump() { ws::ProcessPendingMessages(); }
-  // The text set, and the caret put in its middle line with a click there.
-  void Fill(const std::string& text) {
+  // The text set, and the caret put in its middle line with a click there, or left where
+  // setting the text puts it: at the start of line 1.
+  void Fill(const std::string& text, bool middle = true) {
     box_.Text(text);
+    Pump();
+    if (!middle) return;
     box_.SetVerticalOffset(box_.TotalHeight() / 2);
     Pump();
     ws::headless::ClickIn(window_, 20 + 40, 30 + 20);
@@ -111,20 +124,27 @@ class Scene {
   Control<Box> box_;
 };
 
-// One key again and again at the middle line, taken back (untimed) every 16 times so the text
-// keeps its size.
+// One key again and again at the middle line (or line 1), taken back (untimed) every 16 times
+// so the text keeps its size.
 template <typename Box>
-void Keys(benchmark::State& state, int vk) {
+void Keys(benchmark::State& state, int vk, bool middle = true) {
   Scene<Box> scene;
-  scene.Fill(Seeds(static_cast<int>(state.range(0))));
-  int pending = 0;
-  for (auto _ : state) {
+  scene.Fill(Seeds(static_cast<int>(state.range(0))), middle);
+  auto key = [&] {
     if (vk == 'A') {
       ws::headless::Type("a");
       Scene<Box>::Pump();
     } else {
       scene.Press(vk);
     }
+  };
+  // Once first, and taken back: the store then has its room where the keys go.
+  key();
+  scene.Press(ws::VK_BACK);
+  const uint64_t moved_before = scene.box().Model().MovedBytes();
+  int pending = 0;
+  for (auto _ : state) {
+    key();
     if (++pending == 16) {
       state.PauseTiming();
       for (; pending > 0; --pending)
@@ -135,6 +155,10 @@ void Keys(benchmark::State& state, int vk) {
   }
   state.counters["lines"] = static_cast<double>(scene.box().LineCount());
   state.counters["caret_line"] = scene.box().CurrentSelection().caret_line;
+  // The bytes the store moved to make room, for each key and its share of the taking back.
+  state.counters["bytes_moved"] =
+      benchmark::Counter(static_cast<double>(scene.box().Model().MovedBytes() - moved_before),
+                         benchmark::Counter::kAvgIterations);
 }
 
 template <typename Box>
@@ -152,13 +176,16 @@ void Paste(benchmark::State& state) {
 }
 
 void BM_TypeChar(benchmark::State& s) {
-  Keys<UiEdit>(s, 'A');
+  Keys<StoreEdit>(s, 'A');
+}
+void BM_TypeCharOnLine1(benchmark::State& s) {
+  Keys<StoreEdit>(s, 'A', false);
 }
 void BM_TypeCharWhole(benchmark::State& s) {
   Keys<WholeTextEdit>(s, 'A');
 }
 void BM_Enter(benchmark::State& s) {
-  Keys<UiEdit>(s, ws::VK_RETURN);
+  Keys<StoreEdit>(s, ws::VK_RETURN);
 }
 void BM_EnterWhole(benchmark::State& s) {
   Keys<WholeTextEdit>(s, ws::VK_RETURN);
@@ -171,6 +198,8 @@ void BM_Paste10000LinesWhole(benchmark::State& s) {
 }
 
 BENCHMARK(BM_TypeChar)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
+// Typed character with the caret on line 1 of 10^5 lines.
+BENCHMARK(BM_TypeCharOnLine1)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TypeCharWhole)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Enter)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnterWhole)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMillisecond);

@@ -92,7 +92,7 @@ TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
   EXPECT_EQ(status[0], "运行状态：软件已开始运行，请稍后......");
   EXPECT_EQ(status[1], "运行状态：正在采集第【1】个关键词【连衣裙】，请稍后......");
   EXPECT_EQ(status[2], "运行状态：正在采集第【2】个关键词【Red Dress】，请稍后......");
-  EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成");
+  EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成：10词，请求12次");
   // The summary: 12 requests, each answered, 10 words.
   EXPECT_EQ(test::Summary(child.Stderr())
                 .rfind("harvester: 12 requests sent, 0 without a reply, 0 refused, 10 words "
@@ -116,7 +116,7 @@ TEST_F(HeadlessTest, HarvestsOverHttpsWithTheTestCertificate) {
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
-TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
+TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReply) {
   // Three seeds; no reply holds a suggestion, so each seed asks once. Each case ends as a
   // finished harvest (exit 0) with a summary that says what really happened.
   struct Case {
@@ -124,17 +124,14 @@ TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
     SuggestFault fault;
     int number;
     const char* counts;
+    const char* status;
   };
   const Case cases[] = {
-      {"forbidden", SuggestFault::kRefuse, 403, "3 requests sent, 0 without a reply, 3 refused"},
-      {"too many requests", SuggestFault::kRefuse, 429,
-       "3 requests sent, 0 without a reply, 3 refused"},
-      {"captcha demand", SuggestFault::kCaptcha, 0,
-       "3 requests sent, 0 without a reply, 3 refused"},
-      {"busy", SuggestFault::kError, 0, "3 requests sent, 0 without a reply, 3 refused"},
       {"past the size limit", SuggestFault::kHuge, 3,
-       "3 requests sent, 3 without a reply, 0 refused"},
-      {"answered", SuggestFault::kSlow, 0, "3 requests sent, 0 without a reply, 0 refused"},
+       "3 requests sent, 3 without a reply, 0 refused",
+       "运行状态：任务完成：0词，请求3次，无回应3"},
+      {"answered", SuggestFault::kSlow, 0, "3 requests sent, 0 without a reply, 0 refused",
+       "运行状态：任务完成：0词，请求3次"},
   };
   test::WriteFile(seeds_, "a\nb\nc\n");
   const std::filesystem::path settings = dir_ / "settings.ini";
@@ -148,7 +145,7 @@ TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
     test::ChildProcess child(command);
     EXPECT_EQ(child.Wait(), 0) << c.what << "\n" << child.Stderr();
     EXPECT_EQ(server.Requests().size(), 3u) << c.what;
-    EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成") << c.what;
+    EXPECT_EQ(test::LastStatus(child.Stderr()), c.status) << c.what;
     EXPECT_EQ(test::Summary(child.Stderr()).rfind(std::string("harvester: ") + c.counts, 0), 0u)
         << c.what << ": " << child.Stderr();
   }
@@ -165,6 +162,49 @@ TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
                 .find("3 requests sent, 3 without a reply, 0 refused, 0 words accepted"),
             std::string::npos)
       << child.Stderr();
+  EXPECT_NE(test::Summary(child.Stderr()).find("(no request got a reply"), std::string::npos);
+}
+
+TEST_F(HeadlessTest, EveryFormOfRefusalCountsAsOneAndPausesTheHarvest) {
+  // The service refuses every request; two refusals in a row pause the harvest (exit 3) after
+  // one short back-off wait. Each form the service refuses in counts as a refusal.
+  struct Case {
+    const char* what;
+    SuggestFault fault;
+    int number;
+  };
+  const Case cases[] = {
+      {"forbidden", SuggestFault::kRefuse, 403},
+      {"too many requests", SuggestFault::kRefuse, 429},
+      {"captcha demand", SuggestFault::kCaptcha, 0},
+      {"busy", SuggestFault::kError, 0},
+  };
+  test::WriteFile(seeds_, "a\nb\nc\n");
+  const std::filesystem::path settings = dir_ / "settings.ini";
+  test::WriteFile(settings, "backoff_first_ms = 10\nrefusals_before_pause = 2\n");
+  for (const Case& c : cases) {
+    SuggestServer server(SuggestServerConfig{5, 1, "", ""});
+    ASSERT_TRUE(server.Start());
+    server.SetSuggestFault(c.fault, c.number);
+    Strings command = Command(server.Endpoint());
+    command.insert(command.end(), {"--settings", settings.string(), "--fresh"});
+    test::ChildProcess child(command);
+    EXPECT_EQ(child.Wait(), 3) << c.what << "\n" << child.Stderr();
+    EXPECT_EQ(server.Requests().size(), 2u) << c.what;
+    for (const auto& r : server.Requests())
+      EXPECT_EQ(r.Param("query"), "a") << c.what;  // the same word, asked again
+    EXPECT_EQ(test::LastStatus(child.Stderr()),
+              "运行状态：连续 2 次被拒，已暂停，稍后点开始采集继续")
+        << c.what;
+    const std::string summary = test::Summary(child.Stderr());
+    EXPECT_EQ(summary.rfind("harvester: 2 requests sent, 0 without a reply, 2 refused, 0 words "
+                            "accepted in ",
+                            0),
+              0u)
+        << c.what << ": " << summary;
+    EXPECT_NE(summary.find(", 1 back-off wait ("), std::string::npos) << summary;
+    EXPECT_NE(summary.find("(paused after refusals in a row"), std::string::npos) << summary;
+  }
 }
 
 TEST_F(HeadlessTest, TheEndpointMayHaveAPathPrefix) {

@@ -24,6 +24,8 @@ TEST(SeedText, NormaliseRemovesSpacesAndLowersCapitals) {
   EXPECT_EQ(NormaliseSeed("  A-B_C  "), "a-b_c");
   // 丄 is 81 41 and 丂 is 81 40: bytes of two-byte characters stay, even a trailing 'A'.
   EXPECT_EQ(NormaliseSeed("X\x81\x41Y\x81\x40"), "x\x81\x41y\x81\x40");
+  // "€" is the single byte 0x80: the capital after it is a character of its own.
+  EXPECT_EQ(NormaliseSeed(Utf8ToGbk("€A B")), Utf8ToGbk("€ab"));
   // The ideographic space is a character, not a space.
   EXPECT_EQ(NormaliseSeed(Utf8ToGbk("红\u3000裙 A")), Utf8ToGbk("红\u3000裙a"));
 }
@@ -34,6 +36,7 @@ TEST(SeedText, SplitIntoCharactersKeepsRepeats) {
   EXPECT_EQ(SplitIntoCharacters(""), Strings{});
   // A lead byte at the very end is a character of its own.
   EXPECT_EQ(SplitIntoCharacters("a\x81"), (Strings{"a", "\x81"}));
+  EXPECT_EQ(SplitIntoCharacters(Utf8ToGbk("€a红")), (Strings{"\x80", "a", Utf8ToGbk("红")}));
 }
 
 TEST(SeedFile, LinesBecomeTheKeywordText) {

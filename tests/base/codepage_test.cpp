@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace lw {
 namespace {
 
@@ -35,6 +37,47 @@ TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
 TEST(CodePage, UntilUnmappableEndsBeforeTheFirstSuchCharacter) {
   EXPECT_EQ(FromWideUntilUnmappable(u"中a\u0E01b"), Utf8ToGbk("中a"));
   EXPECT_EQ(FromWideUntilUnmappable(u"a?b"), "a?b");
+}
+
+TEST(CodePage, GbkCharactersAreTheOnesTheConversionDecodes) {
+  const std::string euro = "\x80";  // "€", one byte
+  struct Case {
+    std::string_view name;
+    std::string gbk;
+    std::vector<size_t> lengths;  // of its characters, in order
+  };
+  const Case cases[] = {
+      {"the euro sign is one byte", euro + "a", {1, 1}},
+      {"a lead byte and its trail", "\x81\x40\xFE\xFE", {2, 2}},
+      {"a trail that is an ASCII letter", "\x81\x41" + std::string("b"), {2, 1}},
+      {"0xFF stands alone", "\xFF" + std::string("a"), {1, 1}},
+      {"a lead byte before a byte that is no trail",
+       "\x81\x7F\x81\x30\x81\xFF",
+       {1, 1, 1, 1, 1, 1}},
+      {"a lead byte at the end", "a\x81", {1, 1}},
+      {"0x80 after a lead byte is its trail", "\x81" + euro, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<size_t> lengths;
+    for (size_t at = 0; at < c.gbk.size(); at += lengths.back())
+      lengths.push_back(GbkCharLength(c.gbk, at));
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_EQ(GbkCharCount(c.gbk), c.lengths.size());
+  }
+  EXPECT_EQ(ToWide(euro + "a"), u"€a");
+  // Every byte, and every byte after every byte from 0x80 on: as many characters as the
+  // conversion gives units, whatever follows.
+  for (int first = 1; first <= 0xFF; ++first) {
+    for (int second = first >= 0x80 ? 1 : 0x100; second <= 0x100; ++second) {
+      std::string gbk(1, static_cast<char>(first));
+      if (second < 0x100) gbk += static_cast<char>(second);
+      for (const std::string& text : {gbk, gbk + "a", gbk + "\xC4\xE3"}) {
+        ASSERT_EQ(GbkCharCount(text), ToWide(text).size())
+            << std::hex << first << " " << second << " " << text.size();
+      }
+    }
+  }
 }
 
 TEST(CodePage, Big5DecodesToUtf16) {

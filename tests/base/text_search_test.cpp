@@ -22,6 +22,7 @@ struct FindCase {
 TEST(TextSearch, FindTextWalksCharacters) {
   // "丄" is GBK 81 41: its second byte is the letter 'A'.
   const std::string trail_a = "\x81\x41";
+  const std::string euro = "\x80";  // "€", one byte
   const FindCase cases[] = {
       {"abcabc", "bc", 1, false, 2},
       {"abcabc", "bc", 3, false, 5},
@@ -34,6 +35,9 @@ TEST(TextSearch, FindTextWalksCharacters) {
       {trail_a + "a", "A", 1, true, 3},
       {G("中文中文"), G("文"), 1, false, 3},
       {G("中文中文"), G("文"), 5, false, 7},
+      {euro + "a", "a", 1, false, 2},  // the 'a' after "€" is a character of its own
+      {euro + "A", "a", 1, true, 2},
+      {"\x81\x7F" + std::string("a"), "\x7F" + std::string("a"), 1, false, 2},  // 7F: no trail
   };
   for (const FindCase& c : cases) {
     EXPECT_EQ(FindText(c.text, c.marker, c.start, c.ignore_case), c.expected)
@@ -70,6 +74,8 @@ TEST(TextSearch, TextBetweenMarkersTakesTheFirstPair) {
 
 TEST(TextSearch, AsciiLowerKeepsTwoByteCharacters) {
   EXPECT_EQ(AsciiLower("AbC\x81\x41Z"), "abc\x81\x41z");
+  // "€" (0x80) and 0xFF stand alone: the capitals after them are characters of their own.
+  EXPECT_EQ(AsciiLower(G("€A") + "\xFF" + "B"), G("€a") + "\xFF" + "b");
 }
 
 TEST(TextSearch, SplitLinesTakesEitherEndingAndAnUnendedLastLine) {

@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(IsPrefix(lw::FromWideUntilUnmappable(wide, to), through));
     }
   }
+  // A GBK text has as many characters, by the rule every walk over one takes, as its UTF-16
+  // form has units.
+  FUZZ_CHECK(lw::GbkCharCount(plain) == lw::ToWide(text).size());
   // Well-formed UTF-8 comes back byte for byte.
   if (lw::fuzz::IsUtf8(plain)) {
     FUZZ_CHECK(lw::FromWide(lw::ToWide(plain, lw::kCodePageUtf8), lw::kCodePageUtf8) == plain);

@@ -12,10 +12,12 @@
 //   text: a length byte n; below 200, n % 24 units, each one byte u: u % 10 selects a, b,
 //     space, CR, LF, CR LF, 你, tab, the next byte as it is, or a lone lead byte 0x81; from
 //     200 on, a block of (next byte) numbered seed lines, each ended by CR LF.
-// Checks: the text, line starts and line texts equal the plain model's; no lone LF; at least
-// one line; no CR LF after a single-line edit; boxes read zero until a layout; after a layout,
-// boxes stacked by truncated heights with the totals that follow from them, LineAtY equal to a
-// walk over the boxes, and (for small texts) every box and total equal to a fresh layout.
+// Checks: the text, line starts and line texts equal the plain model's (and the raw bytes at the
+// end); a line's character count equal to the units of its UTF-16 form, and its display form
+// one mask (or one unit) per character; no lone LF; at least one line; no CR LF after a
+// single-line edit; boxes read zero until a layout; after a layout, boxes stacked by truncated
+// heights with the totals that follow from them, LineAtY equal to a walk over the boxes, and
+// (for small texts) every box and total equal to a fresh layout.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/codepage.h"
 #include "tests/ui/text/text_model_kit.h"
 #include "ui/text/ui_text_model.h"
 
@@ -138,8 +141,9 @@ struct PlainModel {
 
 void CheckText(const UiTextModel& m, const PlainModel& plain, bool single_line) {
   ++steps_checked;
-  Check(m.Text() == plain.text, "text");
-  Check(m.RawBytes() == plain.text, "raw bytes");
+  // Read without moving the place of the last edit, so the next edit starts from there.
+  const std::string text = m.Text();
+  Check(text == plain.text, "text");
   Check(m.ByteLength() == static_cast<int>(plain.text.size()), "byte length");
   const int count = m.LineCount();
   Check(count >= 1, "at least one line");
@@ -148,14 +152,19 @@ void CheckText(const UiTextModel& m, const PlainModel& plain, bool single_line) 
     Check(m.LineStart(line) == plain.starts[static_cast<size_t>(line - 1)], "line start");
     Check(m.LineOfPosition(m.LineStart(line)) == line, "line of a line's start");
     Check(m.LineText(line) == plain.Line(static_cast<size_t>(line - 1)), "line text");
+    // Columns count the characters the line is drawn with.
+    const size_t characters = static_cast<size_t>(m.CharCount(line));
+    Check(characters == lw::ToWide(m.LineText(line)).size(), "characters as decoded");
+    const size_t per = m.Mode() == UiTextModel::kPasswordMode ? lw::ToWide(m.MaskText()).size() : 1;
+    Check(m.DisplayText(line).size() == characters * per, "display units per character");
   }
   Check(m.LineStart(0) == 0 && m.LineStart(count + 1) == 0, "invalid lines start nowhere");
-  const std::string_view raw = m.RawBytes();
-  for (size_t i = 0; i < raw.size(); ++i) {
-    Check(raw[i] != '\n' || (i > 0 && raw[i - 1] == '\r'), "no lone LF");
-    Check(raw[i] != '\0', "no NUL");
+  for (size_t i = 0; i < text.size(); ++i) {
+    Check(text[i] != '\n' || (i > 0 && text[i - 1] == '\r'), "no lone LF");
+    Check(text[i] != '\0', "no NUL");
   }
-  if (single_line) Check(raw.find("\r\n") == std::string_view::npos, "single line");
+  Check(m.Contains('\r') == (text.find('\r') != std::string::npos), "holds a CR");
+  if (single_line) Check(text.find("\r\n") == std::string::npos, "single line");
 }
 
 lw::test::EditMeasuring& Kit() {
@@ -273,5 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckText(m, plain, !multi_line && edited);
     if (edited) Check(m.LineBox(1) == RectF{}, "boxes read zero until the next layout");
   }
+  // All the bytes as one run, from wherever the last edit left off.
+  Check(m.RawBytes() == plain.text, "raw bytes");
+  Check(m.Text() == plain.text, "text after the raw bytes");
   return 0;
 }

@@ -232,6 +232,8 @@ void GalleryBuilder::Buttons() {
   auto qq_icon = assets::IconQq();
   qq.ImageBytes(std::vector<uint8_t>(qq_icon.begin(), qq_icon.end()));
   qq.ImageGap(6);
+  // Resting the pointer on it shows its tooltip.
+  qq.Tooltip(Utf8ToGbk("在 QQ 上联系我们"));
   ButtonOptions square;
   square.rounded = 0;
   square.text = BoldText(0xFAFFFFFF, 14, effect::kOutline, kOutlineInk);

@@ -40,7 +40,7 @@ int MnemonicKey(std::u16string_view caption) {
   for (size_t i = 0; i < gbk.size();) {
     const auto byte = static_cast<unsigned char>(gbk[i]);
     if (byte != '&') {
-      i += byte >= 0x80 ? 2 : 1;  // a byte of 0x80 or above starts a two-byte character
+      i += GbkCharLength(gbk, i);
     } else if (i + 1 < gbk.size() && gbk[i + 1] == '&') {
       i += 2;  // "&&" is an "&" drawn as it is
     } else {

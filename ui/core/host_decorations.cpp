@@ -2,6 +2,7 @@
 // label, made when the host attaches and released when it detaches.
 #include <algorithm>
 
+#include "base/codepage.h"
 #include "ui/controls/ui_control.h"
 #include "ui/controls/ui_label.h"
 #include "ui/controls/ui_picture.h"
@@ -11,11 +12,11 @@
 namespace lw {
 namespace {
 
-// At most `count` characters of a GBK text (a byte of 0x80 or above starts a two-byte one).
+// At most `count` characters of a GBK text.
 std::string FirstCharacters(const std::string& gbk, size_t count) {
   size_t i = 0;
   for (size_t n = 0; n < count && i < gbk.size(); ++n)
-    i += static_cast<unsigned char>(gbk[i]) >= 0x80 ? 2 : 1;
+    i += GbkCharLength(gbk, i);
   return gbk.substr(0, std::min(i, gbk.size()));
 }
 

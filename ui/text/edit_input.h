@@ -2,10 +2,12 @@
 // which input-method results it inserts, how columns (characters) of a GBK line map to bytes,
 // and which characters a double click takes into a word.
 //
-// A character of GBK text is one byte below 0x80, or a byte of 0x80 or above with the byte
-// after it (a lead byte at the very end stands alone).
+// Characters of GBK text are those of GbkCharLength (base/codepage.h): the ones the text is
+// drawn with.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace lw::edit {
@@ -23,15 +25,18 @@ enum class Typed {
   kDrop,    // not a character the box takes, or not in this mode: nothing happens
   kRefuse,  // a second '.' in decimal mode: nothing happens, and the answer is -1
 };
-// `code` is the character's code; `text` the box's whole text (GBK).
-Typed FilterTyped(int mode, unsigned code, std::string_view text);
+// `code` is the character's code; `text_has_point` tells whether the box's text holds a '.'
+// (asked only for a '.' in decimal mode, so typing costs nothing in the text's length).
+Typed FilterTyped(int mode, unsigned code, const std::function<bool()>& text_has_point);
+
+// What a single-line box takes of a text: the bytes before its first CR LF, without any LF
+// (so none can join a CR before the caret into a line break).
+std::string FirstLine(std::string_view text);
 
 // Whether an input-method result is inserted: only one with a byte above 128 (plain ASCII
 // arrives as typed characters).
 bool TakesImeResult(std::string_view gbk);
 
-// The number of characters of a GBK text.
-int CharacterCount(std::string_view gbk);
 // The number of bytes of the first `columns` characters (0 for columns <= 0; the whole text
 // when it has fewer).
 int BytesOfColumns(std::string_view gbk, int columns);

@@ -10,17 +10,19 @@ void GapBuffer::Assign(std::string_view bytes) {
   gap_start_ = gap_end_ = data_.size();
 }
 
-void GapBuffer::MoveGap(size_t at) const {
+void GapBuffer::MoveGap(size_t at) {
   if (at < gap_start_) {
     const size_t n = gap_start_ - at;
     std::memmove(&data_[gap_end_ - n], &data_[at], n);
     gap_start_ -= n;
     gap_end_ -= n;
+    moved_bytes_ += n;
   } else if (at > gap_start_) {
     const size_t n = at - gap_start_;
     std::memmove(&data_[gap_start_], &data_[gap_end_], n);
     gap_start_ += n;
     gap_end_ += n;
+    moved_bytes_ += n;
   }
 }
 
@@ -58,7 +60,13 @@ std::string GapBuffer::Substr(size_t at, size_t count) const {
   return out;
 }
 
-std::string_view GapBuffer::View() const {
+bool GapBuffer::Contains(char byte) const {
+  const std::string_view all(data_);
+  return all.substr(0, gap_start_).find(byte) != std::string_view::npos ||
+         all.substr(gap_end_).find(byte) != std::string_view::npos;
+}
+
+std::string_view GapBuffer::View() {
   MoveGap(Size());
   return std::string_view(data_.data(), gap_start_);
 }

@@ -67,8 +67,9 @@ std::optional<ws::LResult> UiEdit::HandleEvent(uint32_t code, ws::WParam w, ws::
       if (const auto* text = reinterpret_cast<const std::string*>(w)) OnSetText(*text, l == 1);
       break;
     case ws::WM_GETTEXT:
-      // Copied into the caller's string here, on the host's thread, before anything changes.
-      if (auto* out = reinterpret_cast<std::string*>(l)) out->assign(model_.RawBytes());
+      // Copied into the caller's string here, on the host's thread, before anything changes;
+      // copied round the place of the last edit, so the bytes after it need not move.
+      if (auto* out = reinterpret_cast<std::string*>(l)) *out = model_.Text();
       return model_.ByteLength();
     case ws::WM_KEYDOWN:
       return OnKey(static_cast<int>(w), false);
@@ -345,7 +346,7 @@ bool UiEdit::Extending() const {
 }
 
 int UiEdit::CharCount(int line) const {
-  return edit::CharacterCount(model_.LineText(line));
+  return model_.CharCount(line);
 }
 
 gfx::Graphics* UiEdit::MeasuringGraphics() const {

@@ -185,11 +185,8 @@ class UiEdit : public UiControl {
   int DoHitTest(float x, float y, int& line);
   // The line's box where the offsets put it (relative to the text's area).
   RectF LayoutRectOf(int line) const;
-  // The rows units [first, first + length) of `text` take laid out in `layout`, and their
-  // bounds (all zero when they take none).
-  std::vector<RectF> RangeRows(std::u16string_view text, const RectF& layout, int first,
-                               int length);
-  RectF RangeBounds(std::u16string_view text, const RectF& layout, int first, int length);
+  // UiTextModel::MeasureRange with this box's font and format (empty while it has none).
+  gfx::Region MeasureRange(std::u16string_view text, const RectF& layout, int first, int length);
   // The display unit a column of the plain text starts at (they differ with a longer mask).
   int DisplayUnit(int column) const;
   void ClampOffsets();

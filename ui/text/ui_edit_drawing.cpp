@@ -106,8 +106,8 @@ void UiEdit::DrawLine(int line, const RectF& box, PaintContext& pc) {
   if (to > from) {
     const bool wraps = box.height > static_cast<float>(model_.LineHeight() + 3);
     gfx::Region band;
-    for (RectF row :
-         RangeRows(shown, layout, DisplayUnit(from), DisplayUnit(to) - DisplayUnit(from))) {
+    const int first = DisplayUnit(from);
+    for (RectF row : MeasureRange(shown, layout, first, DisplayUnit(to) - first).Scans()) {
       row.top -= MultiLine() ? 2 : 3;
       row.height += wraps ? 3 : 4;
       const RectF fill{row.left, row.top, row.width - 1, row.height - 1};

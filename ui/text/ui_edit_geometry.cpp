@@ -29,23 +29,12 @@ int UiEdit::DisplayUnit(int column) const {
   return column * static_cast<int>(ToWide(model_.MaskText()).size());
 }
 
-RectF UiEdit::RangeBounds(std::u16string_view text, const RectF& layout, int first, int length) {
+gfx::Region UiEdit::MeasureRange(std::u16string_view text, const RectF& layout, int first,
+                                 int length) {
   gfx::Graphics* g = MeasuringGraphics();
-  if (!g || length <= 0) return {};
-  gfx::StringFormat ranged = *format_.FormatHandle();
-  ranged.ranges = {{first, length}};
-  std::vector<gfx::Region> regions = g->MeasureCharacterRanges(text, *font_, layout, ranged);
-  return regions.empty() ? RectF{} : regions.front().Bounds();
-}
-
-std::vector<RectF> UiEdit::RangeRows(std::u16string_view text, const RectF& layout, int first,
-                                     int length) {
-  gfx::Graphics* g = MeasuringGraphics();
-  if (!g || length <= 0) return {};
-  gfx::StringFormat ranged = *format_.FormatHandle();
-  ranged.ranges = {{first, length}};
-  std::vector<gfx::Region> regions = g->MeasureCharacterRanges(text, *font_, layout, ranged);
-  return regions.empty() ? std::vector<RectF>{} : regions.front().Scans();
+  if (!g) return {};
+  return UiTextModel::MeasureRange(*g, *font_, *format_.FormatHandle(), text, layout, first,
+                                   length);
 }
 
 RectF UiEdit::CaretBox(int line, int index, bool adjust, float extra_height) {
@@ -56,10 +45,10 @@ RectF UiEdit::CaretBox(int line, int index, bool adjust, float extra_height) {
   if (unit >= static_cast<int>(shown.size())) --unit;
   RectF bounds{box.left, box.top, 1, box.height};  // at the line's left end
   if (unit >= 0) {
-    RectF measured = RangeBounds(shown, box, unit, 1);
+    RectF measured = MeasureRange(shown, box, unit, 1).Bounds();
     if (IsEmptyBox(measured)) {
       // A character with no extent of its own: measured before a space, half a character back.
-      measured = RangeBounds(shown + u" ", box, unit, 1);
+      measured = MeasureRange(shown + u" ", box, unit, 1).Bounds();
       measured.left -= static_cast<float>(model_.CharWidth()) / 2;
     }
     if (!IsEmptyBox(measured)) bounds = measured;
@@ -146,7 +135,7 @@ int UiEdit::DoHitTest(float x, float y, int& line) {
   if (shown.empty()) shown.assign(1, u'\t');
   const int units = static_cast<int>(shown.size());
   // On the row the point is level with, a point beyond its ends is taken at its end.
-  for (RectF row : RangeRows(shown, layout, 0, units)) {
+  for (RectF row : MeasureRange(shown, layout, 0, units).Scans()) {
     row.top -= 2;
     row.height += 4;
     if (y < row.top || y > row.bottom()) continue;
@@ -159,7 +148,7 @@ int UiEdit::DoHitTest(float x, float y, int& line) {
   RectF hit;
   while (low <= high) {
     middle = (low + high) / 2;
-    hit = RangeBounds(shown, layout, middle, 1);
+    hit = MeasureRange(shown, layout, middle, 1).Bounds();
     hit.top -= 6;
     hit.height += 11;
     if (Holds(hit, x, y)) {

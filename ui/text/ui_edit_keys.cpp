@@ -81,7 +81,7 @@ ws::LResult UiEdit::OnCtrlCommand(int key) {
 }
 
 ws::LResult UiEdit::OnChar(unsigned code) {
-  switch (edit::FilterTyped(input_mode_, code, model_.RawBytes())) {
+  switch (edit::FilterTyped(input_mode_, code, [this] { return model_.Contains('.'); })) {
     case edit::Typed::kInsert:
       Insert(std::string(1, static_cast<char>(code)));
       return 0;
@@ -157,18 +157,15 @@ void UiEdit::Insert(std::string_view text) {
     DeleteSelection(true);
     const int first_line = caret_line_;
     const int position = DoPositionOf(caret_line_, caret_column_);
+    // The caret goes behind the text as the store keeps it (a lone LF in it is dropped).
+    const int before = model_.ByteLength();
     if (MultiLine()) {
-      // The caret goes behind the text as the store keeps it (a lone LF in it is dropped).
-      const int before = model_.ByteLength();
       StoreInsert(position, text);
-      PlaceCaretAt(position + model_.ByteLength() - before);
     } else {
-      // Only the first line is kept; what follows the caret is lost with a CR LF.
-      const std::string_view first = text.substr(0, text.find("\r\n"));
-      StoreInsert(position, text);
-      caret_line_ = 1;
-      caret_column_ = std::min(caret_column_ + edit::CharacterCount(first), CharCount(1));
+      // A single-line box takes the first line of the text, and what follows the caret stays.
+      StoreInsert(position, edit::FirstLine(text));
     }
+    PlaceCaretAt(position + model_.ByteLength() - before);
     anchor_line_ = caret_line_;
     anchor_column_ = caret_column_;
     Relayout();

@@ -39,7 +39,7 @@ void UiEdit::OnLeftDown(ws::WParam w, ws::LParam l) {
 
 void UiEdit::SelectWordAtCaret() {
   const std::string text = model_.LineText(caret_line_);
-  const int count = edit::CharacterCount(text);
+  const int count = CharCount(caret_line_);
   auto character = [&](int column) {
     const int from = edit::BytesOfColumns(text, column);
     return std::string_view(text).substr(from, edit::BytesOfColumns(text, column + 1) - from);

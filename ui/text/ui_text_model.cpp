@@ -193,7 +193,7 @@ std::string UiTextModel::LineBytes(const LineTree::Line& line, bool is_last) con
 
 std::string UiTextModel::DisplayForm(std::string bytes) const {
   if (mode_ == kPasswordMode) {
-    const size_t characters = ToWide(bytes).size();
+    const size_t characters = GbkCharCount(bytes);
     std::string masked;
     masked.reserve(characters * mask_.size());
     for (size_t i = 0; i < characters; ++i)
@@ -229,7 +229,7 @@ std::string UiTextModel::TextBetween(int a, int b) const {
 }
 
 std::string UiTextModel::Text() const {
-  return std::string(RawBytes());
+  return text_.Substr(0, text_.Size());
 }
 
 int UiTextModel::LineCount() const {
@@ -251,7 +251,7 @@ int UiTextModel::ByteLength() const {
   return static_cast<int>(text_.Size());
 }
 
-std::string_view UiTextModel::RawBytes() const {
+std::string_view UiTextModel::RawBytes() {
   return text_.View();
 }
 
@@ -297,24 +297,21 @@ int UiTextModel::LineOfPosition(int position) const {
 }
 
 int UiTextModel::CharCount(int line) const {
-  return static_cast<int>(ToWide(LineText(line)).size());
+  return static_cast<int>(GbkCharCount(LineText(line)));
 }
 
 std::u16string UiTextModel::DisplayText(int line) const {
   return ToWide(LineText(line, 0, false, true));
 }
 
-std::vector<RectF> UiTextModel::RangeRows(gfx::Graphics& graphics, const gfx::Font& font,
-                                          const gfx::StringFormat& format, int line,
-                                          const RectF& layout, int first, int length,
-                                          std::u16string_view when_empty) const {
-  if (!IsValidLine(line)) return {};
-  std::u16string shown = DisplayText(line);
-  if (shown.empty()) shown = when_empty;
+gfx::Region UiTextModel::MeasureRange(gfx::Graphics& graphics, const gfx::Font& font,
+                                      const gfx::StringFormat& format, std::u16string_view text,
+                                      const RectF& layout, int first, int length) {
+  if (length <= 0) return {};
   gfx::StringFormat ranged = format;
   ranged.ranges = {{first, length}};
-  std::vector<gfx::Region> regions = graphics.MeasureCharacterRanges(shown, font, layout, ranged);
-  return regions.empty() ? std::vector<RectF>{} : regions.front().Scans();
+  std::vector<gfx::Region> regions = graphics.MeasureCharacterRanges(text, font, layout, ranged);
+  return regions.empty() ? gfx::Region() : std::move(regions.front());
 }
 
 }  // namespace lw

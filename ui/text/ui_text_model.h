@@ -3,8 +3,9 @@
 // and two reference sizes (line height and character width, from the glyph "泆").
 //
 // Units: a position is a 1-based byte index naming the gap before that byte (1 is the start,
-// byte length + 1 the end); lines are 1-based; a column counts characters (one byte below 0x80,
-// or a two-byte pair whose first byte has bit 7 set) from the line start.
+// byte length + 1 the end); lines are 1-based; a column counts characters from the line start,
+// by the character rule of GBK texts (GbkCharLength), which is also the one the lines are
+// decoded for drawing and measuring by.
 //
 // Rules the stored text keeps: no LF without a CR before it (a lone LF is dropped, a lone CR
 // kept); lines break after each CR LF, and a CR LF at the very end leaves an empty last line;
@@ -18,6 +19,7 @@
 // next Layout every line box reads as zero; the four sizes keep their last values.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +63,8 @@ class UiTextModel {
   void DeleteRange(int a, int b, bool multi_line);
   void InsertText(int position, std::string_view text, bool multi_line);
   std::string Text() const;
+  // Whether the text holds `byte`.
+  bool Contains(char byte) const { return text_.Contains(byte); }
   int LineCount() const;
   int LineHeight() const { return line_height_; }
   int CharWidth() const { return char_width_; }
@@ -71,9 +75,15 @@ class UiTextModel {
   int TotalHeight() const { return total_height_; }
   int MaxWidth() const { return max_width_; }
   int ByteLength() const;
-  // The stored bytes, not copied; valid until the next change.
-  std::string_view RawBytes() const;
+  // The stored bytes, not copied; valid until the next change. Handing them out as one run
+  // moves every byte after the place of the last edit: the const readers (Text, LineText,
+  // TextBetween, Contains) read round that place and move nothing.
+  std::string_view RawBytes();
   bool IsValidLine(int line) const;
+
+  // How many bytes the store has moved to make room where it was edited (a measure of what
+  // edits cost, for tests and benchmarks).
+  uint64_t MovedBytes() const { return text_.MovedBytes(); }
 
   // --- For the edit box's geometry, drawing and hit-testing ---
 
@@ -97,11 +107,13 @@ class UiTextModel {
   int CharCount(int line) const;
   // The line's display form as the drawing layer takes it; "" for an invalid line.
   std::u16string DisplayText(int line) const;
-  // One rectangle per visual row for the display units [first, first + length) of the line's
-  // display form (`when_empty` for an empty line) laid out in `layout`.
-  std::vector<RectF> RangeRows(gfx::Graphics& graphics, const gfx::Font& font,
-                               const gfx::StringFormat& format, int line, const RectF& layout,
-                               int first, int length, std::u16string_view when_empty = u" ") const;
+  // What the units [first, first + length) of `text` (a display form, or one made from it)
+  // take laid out in `layout` with the edit box's font and format: one rectangle per visual
+  // row, empty when they take none. Every character range the edit box measures (caret, hit
+  // test, selection band) is measured here.
+  static gfx::Region MeasureRange(gfx::Graphics& graphics, const gfx::Font& font,
+                                  const gfx::StringFormat& format, std::u16string_view text,
+                                  const RectF& layout, int first, int length);
 
  private:
   // What a line's measured size depends on besides its own text.

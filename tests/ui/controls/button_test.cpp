@@ -70,6 +70,7 @@ TEST(Mnemonic, TheByteAfterTheFirstSingleAmpersandIsTheKey) {
   const Case cases[] = {
       {"保存(&S)", 83}, {"&Open", 'O'},  {"Save", 0},     {"End&", 0},
       {"&&Save", 0},    {"A&&B&C", 'C'}, {"&保存", 0xB1},  // the first byte of 保 in GBK
+      {"€&A", 'A'},                                        // "€" is the one byte 0x80 in GBK
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MnemonicKey(ToWide(c.caption, kCodePageUtf8)), c.key) << c.caption;

@@ -65,6 +65,29 @@ TEST_F(TitleTest, OverALightBackgroundTheTitleTurnsBlack) {
   EXPECT_EQ(title->TextColor(), 0xFAFFFFFFu);
 }
 
+TEST_F(TitleTest, TheTitleTakesAtMost512CharactersOfTheWindowText) {
+  struct Case {
+    std::string_view name;
+    std::string character;  // GBK
+  };
+  const Case cases[] = {{"the one-byte euro sign", "\x80"}, {"a two-byte character", "\xC4\xE3"}};
+  MakeWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string first_511;
+    for (int i = 0; i < 511; ++i)
+      first_511 += c.character;
+    ws::SetWindowText(window_, first_511 + "ab");
+    AttachParams p;
+    p.frame_flags = frame::kTitle;
+    Attach(p);
+    auto* title = dynamic_cast<UiLabel*>(host_->TitleLabel());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->SetText(), first_511 + "a");
+    host_->Detach(window_);
+  }
+}
+
 TEST_F(TitleTest, TheTitleFollowsTheWindowTextAndGoesAtDetach) {
   UiLabel* title = AttachTitled(0x606060);
   ASSERT_NE(title, nullptr);

@@ -114,6 +114,15 @@ void X11Fixture::StartWindowManager() {
   XFlush(probe_);
 }
 
+void X11Fixture::StartCompositor() {
+  if (!server_->StartClient({"xcompmgr"})) LW_SKIP_OR_FAIL("xcompmgr is missing");
+  const Atom selection =
+      AtomNamed(("_NET_WM_CM_S" + std::to_string(DefaultScreen(probe_))).c_str());
+  ASSERT_TRUE(test::WaitUntilTrue([&] { return XGetSelectionOwner(probe_, selection) != 0; },
+                                  std::chrono::seconds(20)))
+      << "xcompmgr did not start";
+}
+
 Hwnd X11Fixture::Make(RectI rect, const std::string& title_utf8, uint32_t ex_style) {
   CreateParams p;
   p.class_name = "Lw_Ui";
@@ -194,6 +203,24 @@ uint32_t X11Fixture::ScreenPixel(int x, int y) {
   return p;
 }
 
+test::ScreenImage X11Fixture::GrabScreen(RectI r) {
+  test::ScreenImage out;
+  const int w = r.width(), h = r.height();
+  if (w <= 0 || h <= 0) return out;
+  XImage* image = XGetImage(probe_, DefaultRootWindow(probe_), r.left, r.top, unsigned(w),
+                            unsigned(h), AllPlanes, ZPixmap);
+  if (!image) return out;
+  out.width = w;
+  out.height = h;
+  out.pixels.reserve(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x)
+      out.pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+  }
+  XDestroyImage(image);
+  return out;
+}
+
 std::string X11Fixture::PasteElsewhere(const std::string& target) {
   test::ChildProcess xclip({"xclip", "-o", "-selection", "clipboard", "-t", target});
   EXPECT_TRUE(xclip.started());
@@ -262,29 +289,78 @@ bool X11Fixture::HasAtom(Window w, const char* property, const char* atom) {
 }
 
 Window X11Fixture::FindXWindow(const std::string& title_utf8) {
-  std::function<Window(Window)> walk = [&](Window w) -> Window {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(probe_, w, AtomNamed("_NET_WM_NAME"), 0, 256, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
-        data) {
-      if (std::string(reinterpret_cast<char*>(data), count) == title_utf8) found = w;
-      XFree(data);
-    }
-    if (found) return found;
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree(probe_, w, &root, &parent, &children, &n)) {
-      for (unsigned int i = 0; i < n && !found; ++i)
-        found = walk(children[i]);
-      if (children) XFree(children);
-    }
-    return found;
-  };
-  return walk(DefaultRootWindow(probe_));
+  std::vector<Window> found = FindXWindows(title_utf8);
+  return found.empty() ? 0 : found.front();
+}
+
+namespace {
+
+// Every window under `w`, depth first, that `wanted` accepts.
+void Walk(Display* d, Window w, const std::function<bool(Window)>& wanted,
+          std::vector<Window>& found) {
+  if (wanted(w)) found.push_back(w);
+  Window root, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; ++i)
+      Walk(d, children[i], wanted, found);
+    if (children) XFree(children);
+  }
+}
+
+}  // namespace
+
+std::vector<Window> X11Fixture::FindXWindows(const std::string& title_utf8) {
+  std::vector<Window> found;
+  const Atom name = AtomNamed("_NET_WM_NAME");
+  Walk(
+      probe_, DefaultRootWindow(probe_),
+      [&](Window w) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        bool same = false;
+        if (XGetWindowProperty(probe_, w, name, 0, 256, False, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+          same = std::string(reinterpret_cast<char*>(data), count) == title_utf8;
+        }
+        if (data) XFree(data);
+        return same;
+      },
+      found);
+  return found;
+}
+
+std::vector<Window> X11Fixture::FindXWindowsOfClass(const std::string& class_name) {
+  std::vector<Window> found;
+  Walk(
+      probe_, DefaultRootWindow(probe_),
+      [&](Window w) {
+        XClassHint hint{};
+        if (!XGetClassHint(probe_, w, &hint)) return false;
+        const bool same = hint.res_class && class_name == hint.res_class;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        return same;
+      },
+      found);
+  return found;
+}
+
+RectI X11Fixture::ScreenRectOf(Window w) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(probe_, w, &a)) return {};
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(probe_, w, DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
+  return {x, y, x + a.width, y + a.height};
+}
+
+bool X11Fixture::Viewable(Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(probe_, w, &a) && a.map_state == IsViewable;
 }
 
 bool X11Fixture::PointerGrabbed() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_image.h"
 #include "tests/support/test_support.h"
 #include "ui/core/window/window_system.h"
 
@@ -53,6 +54,9 @@ class X11Fixture : public ::testing::Test {
   void StartBackend();
   // Starts openbox and waits until it manages windows.
   void StartWindowManager();
+  // Starts the compositing manager xcompmgr and waits until it owns the compositing selection
+  // (a program asks at its start whether one runs).
+  void StartCompositor();
 
   // A window of class "Lw_Ui", shown, painted and holding the keyboard focus.
   Hwnd Make(RectI rect, const std::string& title_utf8 = "测试窗口", uint32_t ex_style = 0);
@@ -71,6 +75,8 @@ class X11Fixture : public ::testing::Test {
   void TypeKey(unsigned long keysym);
   void FakeClick(int x, int y, int button = 1);
   uint32_t ScreenPixel(int x, int y);
+  // A part of the screen as the root window shows it (empty when it cannot be read).
+  test::ScreenImage GrabScreen(RectI r);
 
   // Starts the echo tool and waits until its window is on the screen (and taken in by the
   // window manager, with `managed`); false, with a failure added, when it does not come.
@@ -84,6 +90,13 @@ class X11Fixture : public ::testing::Test {
   // background until another owner takes over.
   void CopyElsewhere(const std::string& utf8);
   Window FindXWindow(const std::string& title_utf8);
+  // Every window named `title_utf8`, or of the WM_CLASS class `class_name`.
+  std::vector<Window> FindXWindows(const std::string& title_utf8);
+  std::vector<Window> FindXWindowsOfClass(const std::string& class_name);
+  // Where the window is on the screen and how big (empty when it is gone), and whether the
+  // server shows it.
+  RectI ScreenRectOf(Window w);
+  bool Viewable(Window w);
   bool WaitForWmState(Window w);
   std::vector<Atom> AtomsOf(Window w, const char* property);
   bool HasAtom(Window w, const char* property, const char* atom);

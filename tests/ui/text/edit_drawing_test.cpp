@@ -180,6 +180,30 @@ TEST_F(EditDrawingTest, TheCaretBlinksOnTheHostsFrameAndItsPixelsComeBack) {
   EXPECT_FALSE(DarkInk(left[again.height() / 2]));
 }
 
+TEST_F(EditDrawingTest, EndPutsTheCaretBehindTheGlyphsOfAPastedEuroSignAndLetter) {
+  UiEdit& e = Make();
+  backend_->SetForeignClipboard("€a");
+  With(ws::VK_CONTROL, 'V');
+  Press(ws::VK_HOME);
+  Press(ws::VK_END);
+  // The glyphs, in the box's own image (which has no caret).
+  const RectF t = e.TextRect();
+  const auto ink =
+      InkBox(ImageOf(e), DarkInk, RectI{int(t.left), int(t.top), int(t.right()), int(t.bottom())});
+  ASSERT_TRUE(ink.has_value());
+  // The caret on the screen: dark, at or right of the last glyph's right edge.
+  const RectF caret = e.CaretRect();
+  const int x = int(kLeft + caret.left), top = int(kTop + caret.top);
+  const std::vector<gfx::Argb> column =
+      CaretColumn(Shown(), RectI{x, top, x + 1, top + int(caret.height)});
+  EXPECT_TRUE(DarkInk(column[column.size() / 2]));
+  EXPECT_GE(int(caret.left), ink->right - 1);
+  // One step left it stands between the two glyphs.
+  Press(ws::VK_LEFT);
+  EXPECT_GT(int(e.CaretRect().left), ink->left + 1);
+  EXPECT_LT(int(e.CaretRect().left), ink->right - 2);
+}
+
 TEST_F(EditDrawingTest, TheCaretIsNotDrawnWhileScrolledOutOfView) {
   UiEdit& e = Make();
   std::string text;

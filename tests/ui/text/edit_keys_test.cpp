@@ -184,14 +184,112 @@ TEST_F(EditKeysTest, PastingCrLfPutsTheCaretAtTheStartOfTheNextLine) {
   With(VK_CONTROL, 'V');
   EXPECT_EQ(e.Text(), "ax\r\ny\r\nb");
   EXPECT_EQ(e.CurrentSelection(), Sel(3, 0, 3, 0));
-  // Into a single-line box only the first line arrives: what followed the caret is lost.
+}
+
+TEST_F(EditKeysTest, ASingleLineBoxTakesTheFirstLineOfAPasteAndKeepsWhatFollowsTheCaret) {
   UiEdit& single = Make(SingleLine());
-  single.Text("abcd");
+  struct Case {
+    std::string_view name;
+    std::string before;  // UTF-8, the caret after its first `column` characters
+    int column;
+    std::string pasted;  // UTF-8, as another program puts it on the clipboard
+    std::string after;   // UTF-8
+    int caret;
+  };
+  const Case cases[] = {
+      {"CR LF inside a word", "abcd", 2, "x\r\ny", "abxcd", 3},
+      {"LF line ends", "abcd", 2, "x\ny\n", "abxcd", 3},
+      {"double-byte characters", "连衣裙", 1, "夏季\r\n新款", "连夏季衣裙", 3},
+      {"an empty first line", "abcd", 2, "\r\nxy", "abcd", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    single.Text(Gbk(c.before));
+    Press(VK_RIGHT, c.column);
+    backend_->SetForeignClipboard(c.pasted);
+    With(VK_CONTROL, 'V');
+    EXPECT_EQ(single.Text(), Gbk(c.after));
+    EXPECT_EQ(single.CurrentSelection(), Sel(1, c.caret, 1, c.caret));
+    EXPECT_EQ(single.LineCount(), 1);
+  }
+  // An LF never joins a lone CR before the caret into a line break.
+  single.Text("a\rb");
   Press(VK_RIGHT, 2);
-  backend_->SetForeignClipboard("x\ny");
-  With(VK_CONTROL, 'V');
-  EXPECT_EQ(single.Text(), "abx");
+  single.Insert("\nz");
+  EXPECT_EQ(single.Text(), "a\rzb");
   EXPECT_EQ(single.CurrentSelection(), Sel(1, 3, 1, 3));
+}
+
+// An edit box whose text store the test may look into.
+class StoreEdit : public UiEdit {
+ public:
+  using UiEdit::Model;
+
+ protected:
+  ~StoreEdit() override = default;
+};
+
+TEST_F(EditKeysTest, TypingAtTheTopOfALongTextMovesOnlyTheBytesOfItsLine) {
+  struct Case {
+    int mode;
+    std::string typed;
+  };
+  for (const Case& c : {Case{edit::kNormal, "abc.d"}, Case{edit::kDecimal, "12.5"}}) {
+    SCOPED_TRACE(c.mode);
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+      text += std::to_string(100000 + i) + "\r\n";  // no '.', so decimal mode takes one
+    Control<StoreEdit> e;
+    EditOptions o = MultiLine();
+    o.input_mode = c.mode;
+    o.text = text;
+    ASSERT_NE(e.Create(window_, kLeft, kTop, kWidth, kHeight, o), 0u);
+    host_->FocusControl(e.Handle(), false);
+    Pump();
+    // The first character makes room at the start: every byte after it moves once.
+    Type(c.typed.substr(0, 1));
+    const uint64_t moved = e.Model().MovedBytes();
+    EXPECT_GE(moved, text.size());
+    // Typing on, and reading the text, move at most the bytes of line 1 for each character.
+    Type(c.typed.substr(1));
+    const std::string now = e.Text();
+    EXPECT_EQ(now.substr(0, 16), (c.typed + text).substr(0, 16));
+    EXPECT_EQ(now.size(), c.typed.size() + text.size());
+    EXPECT_LE(e.Model().MovedBytes() - moved, 16 * c.typed.size());
+    EXPECT_EQ(e.CurrentSelection(), Sel(1, int(c.typed.size()), 1, int(c.typed.size())));
+  }
+}
+
+TEST_F(EditKeysTest, TheEuroSignIsAOneByteCharacterToTheCaretAsOnScreen) {
+  UiEdit& e = Make();
+  const std::string euro_a = std::string("\x80") + "a";  // "€a" in GBK: "€" is one byte
+  backend_->SetForeignClipboard("€a");
+  With(VK_CONTROL, 'V');
+  ASSERT_EQ(e.Text(), euro_a);
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 2, 1, 2));  // behind both characters
+  // Three places, one step apart, the last where End goes.
+  Press(VK_HOME);
+  const float start = e.CaretRect().left;
+  Press(VK_RIGHT);
+  const float between = e.CaretRect().left;
+  Press(VK_RIGHT);
+  const float behind = e.CaretRect().left;
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 2, 1, 2));
+  EXPECT_LT(start, between);
+  EXPECT_LT(between, behind);
+  Press(VK_HOME);
+  Press(VK_END);
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 2, 1, 2));
+  EXPECT_EQ(e.CaretRect().left, behind);
+  With(VK_SHIFT, VK_LEFT);
+  EXPECT_EQ(e.SelectedText(), "a");
+  Press(VK_END);
+  // Backspace takes the letter only, then the euro sign.
+  Press(VK_BACK);
+  EXPECT_EQ(e.Text(), "\x80");
+  EXPECT_EQ(e.CurrentSelection(), Sel(1, 1, 1, 1));
+  Press(VK_BACK);
+  EXPECT_EQ(e.Text(), "");
 }
 
 TEST_F(EditKeysTest, TheInputMethodsResultIsInsertedOnlyWithADoubleByteCharacter) {

@@ -228,11 +228,9 @@ TEST(ListRows, FindRow) {
   list.AddColumn(0, ListColumn{}, 0);
   list.AddColumn(0, ListColumn{}, 0);
   const std::string trail_a = "\x81\x41";  // a GBK character whose second byte is 'A'
-  const std::pair<std::string, std::string> rows[] = {{"1", "Red Dress"},
-                                                      {"2", Utf8ToGbk("连衣裙")},
-                                                      {"3", "red dress"},
-                                                      {"4", trail_a},
-                                                      {"5", "1"}};
+  const std::pair<std::string, std::string> rows[] = {
+      {"1", "Red Dress"}, {"2", Utf8ToGbk("连衣裙")}, {"3", "red dress"}, {"4", trail_a},
+      {"5", "1"},         {"6", Utf8ToGbk("€x")}};
   for (const auto& [id, word] : rows) {
     const int r = list.InsertRow(0, NewRow{id});
     list.SetCellText(r, 2, word);
@@ -245,6 +243,7 @@ TEST(ListRows, FindRow) {
       {"dress", 4, false, 2, 0},
       {Utf8ToGbk("衣"), 1, false, 2, 2},
       {"A", 1, false, 2, 0},  // never inside a two-byte character
+      {"X", 1, false, 2, 6},  // "€" is the one byte 0x80: the letter after it is a character
       {"1", 1, true, 1, 1},
       {"1", 2, true, -1, 5},  // any column
       {"red", 1, true, -1, 0},

@@ -96,11 +96,17 @@ TEST(UiTextModelLayout, WrapModeMakesLongLinesTallerAtTheTextWidth) {
   EXPECT_GT(m.LineBox(2).height, wrapped.height);
   // Wrapped, a range of the line has one rectangle per row.
   const int units = static_cast<int>(m.DisplayText(2).size());
-  auto rows =
-      m.RangeRows(kit.graphics, *kit.font, EditMeasuring::Format(2), 2, {0, 0, 40, 0}, 0, units);
+  auto rows = UiTextModel::MeasureRange(kit.graphics, *kit.font, EditMeasuring::Format(2),
+                                        m.DisplayText(2), {0, 0, 40, 0}, 0, units)
+                  .Scans();
   EXPECT_GE(rows.size(), 4u);
   for (const RectF& r : rows)
     EXPECT_LE(r.right(), 40.5f);
+  // An empty range takes nothing.
+  EXPECT_TRUE(UiTextModel::MeasureRange(kit.graphics, *kit.font, EditMeasuring::Format(2),
+                                        m.DisplayText(2), {0, 0, 40, 0}, 3, 0)
+                  .Scans()
+                  .empty());
 }
 
 TEST(UiTextModelLayout, SpacesJumpToTheNextEightPixelTabStop) {
@@ -110,7 +116,9 @@ TEST(UiTextModelLayout, SpacesJumpToTheNextEightPixelTabStop) {
     SCOPED_TRACE(text);
     UiTextModel m = Made(text);
     kit.Layout(m, 3);
-    auto rows = m.RangeRows(kit.graphics, *kit.font, format, 1, {}, 2, 1);
+    auto rows =
+        UiTextModel::MeasureRange(kit.graphics, *kit.font, format, m.DisplayText(1), {}, 2, 1)
+            .Scans();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NEAR(rows[0].left, stop, 0.5f);
     EXPECT_GT(m.LineBox(1).width, stop + 3);

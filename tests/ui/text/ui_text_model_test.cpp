@@ -255,6 +255,30 @@ TEST(UiTextModel, PositionsMapToLinesAndLinesCountCharacters) {
   EXPECT_EQ(m.CharCount(3), 0);
 }
 
+TEST(UiTextModel, ReadingMovesNoBytesAndTypingOnMovesOnlyItsLine) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i)
+    text += "seed " + std::to_string(i) + "\r\n";
+  UiTextModel m = Made(text);
+  m.InsertText(1, "x", true);  // room made at the start: every byte after it moves
+  const uint64_t moved = m.MovedBytes();
+  EXPECT_GE(moved, text.size() - 16);
+  EXPECT_EQ(m.Text(), "x" + text);
+  EXPECT_EQ(m.LineText(500), "seed 499");
+  EXPECT_EQ(m.TextBetween(1, 3), "xs");
+  EXPECT_TRUE(m.Contains('\n'));
+  EXPECT_FALSE(m.Contains('.'));
+  EXPECT_EQ(m.CharCount(1), 7);
+  EXPECT_EQ(m.DisplayText(1), u"xseed\t0");
+  EXPECT_EQ(m.MovedBytes(), moved);
+  for (int i = 0; i < 8; ++i)
+    m.InsertText(2 + i, "y", true);
+  EXPECT_LE(m.MovedBytes() - moved, 8u * 16);
+  // All the bytes as one run: the room closes at the end.
+  EXPECT_EQ(m.RawBytes(), "xyyyyyyyy" + text);
+  EXPECT_GE(m.MovedBytes() - moved, text.size() - 16);
+}
+
 TEST(UiTextModel, CopiesAreDeepAndIndependent) {
   EditMeasuring kit;
   UiTextModel m = Made("one\r\ntwo", true, UiTextModel::kPasswordMode, "#");

@@ -109,8 +109,9 @@ void Tooltip::Show() {
   int x = std::min(last_.x + 12, work.right - w), y = last_.y + 20;
   if (y + h > work.bottom) y = last_.y - h - 4;
   MoveWindow(window_, {x, y, x + w, y + h});
-  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  // The frame first: the window keeps it and shows it as it appears.
   PresentFrame(window_, frame_);
+  ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
 void Tooltip::Hide() {

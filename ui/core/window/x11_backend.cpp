@@ -15,32 +15,6 @@ namespace lw::ws {
 namespace x11 {
 namespace {
 
-// _NET_WM_MOVERESIZE directions.
-constexpr long kMoveResizeMove = 8;
-
-long NetDirection(int edge) {
-  switch (edge) {
-    case WMSZ_TOPLEFT:
-      return 0;
-    case WMSZ_TOP:
-      return 1;
-    case WMSZ_TOPRIGHT:
-      return 2;
-    case WMSZ_RIGHT:
-      return 3;
-    case WMSZ_BOTTOMRIGHT:
-      return 4;
-    case WMSZ_BOTTOM:
-      return 5;
-    case WMSZ_BOTTOMLEFT:
-      return 6;
-    case WMSZ_LEFT:
-      return 7;
-    default:
-      return kMoveResizeMove;
-  }
-}
-
 unsigned int FontCursorFor(int id) {
   switch (id) {
     case 32513:
@@ -93,6 +67,7 @@ X11Backend::~X11Backend() {
   for (auto& [h, n] : windows_) {
     ime_.Remove(n.xid);
     XDestroyWindow(display_, n.xid);
+    FreeStore(n);
   }
   for (auto& [id, c] : cursors_)
     XFreeCursor(display_, c);
@@ -197,7 +172,7 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
   if (!(info.ex_style & WS_EX_TOOLWINDOW) && !n.tooltip) ime_.Add(n.xid, kEventMask);
   grabs_.Add(h, n.xid, n.owner,
              !n.tooltip && X11Grabs::IsMenuStyle(info.style, info.ex_style, n.owner != 0));
-  n.pixels.assign(static_cast<size_t>(w) * ht, 0);
+  ResizeStore(n, w, ht);
   by_xid_[n.xid] = h;
   windows_[h] = std::move(n);
   SetStyles(h, info.style, info.ex_style);
@@ -212,7 +187,9 @@ void X11Backend::DestroyNative(Hwnd h) {
   grabs_.Remove(h);
   by_xid_.erase(n->xid);
   XDestroyWindow(display_, n->xid);
+  FreeStore(*n);
   if (drag_.hwnd == h) drag_.hwnd = 0;
+  if (wm_move_.hwnd == h) wm_move_ = {};
   windows_.erase(h);
   ApplyGrabs();  // a parent menu takes the keyboard back, or nothing stays grabbed
 }
@@ -229,6 +206,7 @@ void X11Backend::ShowNative(Hwnd h, bool visible, bool activate) {
   } else if (!visible && n->mapped) {
     XWithdrawWindow(display_, n->xid, screen_);
     n->mapped = false;
+    n->iconic_unmapped = false;
     grabs_.SetViewable(h, false);
     grabs_.Hidden(h);
   }
@@ -241,7 +219,7 @@ void X11Backend::MoveNative(Hwnd h, const RectI& rect) {
   if (!n) return;
   int w = std::max(1, rect.width()), ht = std::max(1, rect.height());
   if (rect.width() != n->rect.width() || rect.height() != n->rect.height()) {
-    n->pixels.assign(static_cast<size_t>(w) * ht, 0);
+    ResizeStore(*n, w, ht);
   }
   n->rect = rect;
   XMoveResizeWindow(display_, n->xid, rect.left, rect.top, w, ht);
@@ -321,7 +299,16 @@ void X11Backend::SetState(Hwnd h, bool zoomed, bool iconic) {
   Native* n = Find(h);
   if (!n || !n->mapped) return;
   if (iconic) {
-    XIconifyWindow(display_, n->xid, screen_);
+    if (HasWindowManager()) {
+      XIconifyWindow(display_, n->xid, screen_);
+    } else if (!n->iconic_unmapped) {
+      // Nobody to ask: an iconic window is one that is not on the screen.
+      XUnmapWindow(display_, n->xid);
+      n->iconic_unmapped = true;
+    }
+  } else if (n->iconic_unmapped) {
+    XMapRaised(display_, n->xid);
+    n->iconic_unmapped = false;
   } else if (IsManaged(*n)) {
     SendNetWmState(*n, zoomed, A("_NET_WM_STATE_MAXIMIZED_VERT"),
                    A("_NET_WM_STATE_MAXIMIZED_HORZ"));
@@ -359,33 +346,6 @@ void X11Backend::SetMinSize(Hwnd h, int width, int height) {
   hints->min_height = height;
   XSetWMNormalHints(display_, n->xid, hints);
   XFree(hints);
-}
-
-void X11Backend::BeginMoveResize(Hwnd h, int edge) {
-  Native* n = Find(h);
-  if (!n) return;
-  PointI at = CursorPos().value_or(PointI{});
-  if (HasWindowManager()) {
-    grabs_.YieldPointer();
-    ApplyGrabs();
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = n->xid;
-    e.xclient.message_type = A("_NET_WM_MOVERESIZE");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = at.x;
-    e.xclient.data.l[1] = at.y;
-    e.xclient.data.l[2] = NetDirection(edge);
-    e.xclient.data.l[3] = Button1;
-    e.xclient.data.l[4] = 1;
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(display_);
-    return;
-  }
-  // No window manager: follow the pointer here until the button comes up.
-  drag_ = {h, edge, at, n->rect};
-  grabs_.BeginDrag(h);
-  ApplyGrabs();
 }
 
 void X11Backend::Activate(Hwnd h) {

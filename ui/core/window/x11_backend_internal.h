@@ -31,14 +31,20 @@ struct Native {
   bool argb = false;
   bool layered = false;
   bool mapped = false;
+  // Iconic with no window manager to do it: unmapped here, mapped again on a restore.
+  bool iconic_unmapped = false;
   bool focus_when_mapped = false;
-  bool presented = false;
   bool tooltip = false;
   Hwnd owner = 0;
   RectI rect;
   uint32_t style = 0;
   uint32_t ex_style = 0;
   std::vector<uint32_t> pixels;  // what is put on the window, in the window's visual
+  // The same pixels on the server, as the window's background: the server itself puts them on
+  // the screen whenever the window is mapped or uncovered, so that a frame presented before
+  // the window is mapped is what appears at once, and no part of it is ever black meanwhile.
+  Pixmap store = 0;
+  GC gc = 0;  // for drawing into the store
 };
 
 class X11Backend : public Backend {
@@ -105,12 +111,25 @@ class X11Backend : public Backend {
   // Asks the server where the window is and takes that in when it has moved.
   void PlacedNow(Hwnd h, Native* n);
   void OnKey(XKeyEvent& e, Hwnd h);
+  // The window's store at a new size, keeping what fits of the old content.
+  void ResizeStore(Native& n, int width, int height);
+  void FreeStore(Native& n);
   void ReadWmState(Hwnd h, Native& n);
   // Our window under a point of the screen (0: none of ours).
   Hwnd OursAt(int x_root, int y_root);
   void ApplyGrabs() { grabs_.Apply(Now()); }
   void ApplyAlphaShape(Native& n);
+  // Puts a part of n.pixels into the store and onto the window.
   void PutPixels(Native& n, const RectI& area);
+  // Moving and resizing with the pointer (x11_move_resize.cpp). A pointer event for a move or
+  // resize under way: true when it belongs to the move done here and goes no further.
+  bool MoveResizeMotion(const XMotionEvent& e);
+  bool MoveResizeButton(const XButtonEvent& e);
+  void MoveResizeCrossing(const XCrossingEvent& e);
+  void HandOverMoveResize();
+  // Where the last press came up, when its release has come (maybe still in the queue).
+  std::optional<PointI> QueuedRelease();
+  void SendMoveResize(Window xid, PointI at, long direction);
   void SyncKeys(unsigned int state, bool left_changed, bool left_down);
 
   // Closes the display and the wake-up descriptor after everything that uses them is gone.
@@ -140,6 +159,10 @@ class X11Backend : public Backend {
   std::map<Hwnd, Native> windows_;
   std::map<Window, Hwnd> by_xid_;
   std::map<int, Cursor> cursors_;
+  // Where the left button last went down and came up, on the screen, and whether the release
+  // of the last press has been taken in.
+  PointI press_at_, release_at_;
+  bool release_seen_ = true;
   // A move or resize done here when no window manager does it.
   struct Drag {
     Hwnd hwnd = 0;
@@ -147,6 +170,15 @@ class X11Backend : public Backend {
     PointI start;
     RectI rect;
   } drag_;
+  // A move or resize for the window manager to do: waiting for the press to become a drag
+  // (`handed` false), or asked for (true) until the button comes up.
+  struct WmMoveResize {
+    Hwnd hwnd = 0;
+    int edge = 0;
+    PointI start;
+    RectI rect;  // the window's when the press came
+    bool handed = false;
+  } wm_move_;
 };
 
 }  // namespace lw::ws::x11

@@ -121,15 +121,7 @@ Hwnd X11Backend::OursAt(int x_root, int y_root) {
 void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
   bool down = e.type == ButtonPress;
   last_input_time_ = e.time;
-  if (drag_.hwnd) {
-    if (!down && e.button == Button1) {
-      drag_.hwnd = 0;
-      grabs_.EndDrag();
-      ApplyGrabs();
-      SyncKeys(e.state, true, false);
-    }
-    return;
-  }
+  if (MoveResizeButton(e)) return;
   // A press belongs to the window it landed on, even under a grab of ours.
   Hwnd over = OursAt(e.x_root, e.y_root);
   bool wheel = e.button == Button4 || e.button == Button5;
@@ -154,7 +146,7 @@ void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
 
 void X11Backend::Placed(Hwnd h, Native* n, RectI r) {
   if (r.width() != n->rect.width() || r.height() != n->rect.height()) {
-    n->pixels.assign(static_cast<size_t>(r.width()) * r.height(), 0);
+    ResizeStore(*n, r.width(), r.height());
   }
   n->rect = r;
   input::Configure(h, r);
@@ -218,23 +210,7 @@ void X11Backend::ProcessEvent(XEvent& e) {
     }
     case MotionNotify: {
       SyncKeys(e.xmotion.state, false, false);
-      if (drag_.hwnd) {
-        int dx = e.xmotion.x_root - drag_.start.x, dy = e.xmotion.y_root - drag_.start.y;
-        RectI r = drag_.rect;
-        int edge = drag_.edge;
-        if (edge == 0) {
-          r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-        } else {
-          if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT) r.left += dx;
-          if (edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT)
-            r.right += dx;
-          if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) r.top += dy;
-          if (edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT)
-            r.bottom += dy;
-        }
-        if (r.width() > 20 && r.height() > 20) MoveWindow(drag_.hwnd, r);
-        break;
-      }
+      if (MoveResizeMotion(e.xmotion)) break;
       // Under a grab of ours the pointer may be over no window of ours at all.
       bool inside = e.xmotion.x >= 0 && e.xmotion.y >= 0 && e.xmotion.x < n->rect.width() &&
                     e.xmotion.y < n->rect.height();
@@ -249,6 +225,7 @@ void X11Backend::ProcessEvent(XEvent& e) {
       input::PointerMotion(h, e.xcrossing.x_root, e.xcrossing.y_root);
       break;
     case LeaveNotify:
+      MoveResizeCrossing(e.xcrossing);
       if (e.xcrossing.mode == NotifyNormal) input::PointerLeft(h);
       break;
     case KeyPress:

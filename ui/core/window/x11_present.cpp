@@ -1,5 +1,12 @@
 // Putting frames on the X11 backend's windows: pixels, the window's shape, and the outline of a
 // layered window cut from its alpha where no compositor shows alpha.
+//
+// A window keeps what was presented to it, as a layered window does: the pixels go into a
+// pixmap of the window's size that is also the window's background. The server paints the
+// background itself, at once, whenever a part of the window becomes visible: when it is mapped
+// (the first frame on the screen is the one presented before the map, with no black or empty
+// moment and no round trip through the program), when it is uncovered, and into a
+// compositor's copy of the window. Without that, what is put on an unmapped window is lost.
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -86,7 +93,6 @@ void X11Backend::Present(Hwnd h, const gfx::Bitmap& frame, const RectI& rect, bo
       out[x] = p;
     }
   }
-  n->presented = true;
   PutPixels(*n, rect);
   if (layered && !n->argb) ApplyAlphaShape(*n);
   XFlush(display_);
@@ -94,7 +100,7 @@ void X11Backend::Present(Hwnd h, const gfx::Bitmap& frame, const RectI& rect, bo
 
 void X11Backend::PutPixels(Native& n, const RectI& area) {
   const int w = n.rect.width(), ht = n.rect.height();
-  if (!n.presented || n.pixels.size() != static_cast<size_t>(w) * ht) return;
+  if (!n.store || n.pixels.size() != static_cast<size_t>(w) * ht) return;
   RectI r{std::max(0, area.left), std::max(0, area.top), std::min(w, area.right),
           std::min(ht, area.bottom)};
   if (r.right <= r.left || r.bottom <= r.top) return;
@@ -102,12 +108,60 @@ void X11Backend::PutPixels(Native& n, const RectI& area) {
                                n.argb ? 32 : DefaultDepth(display_, screen_), ZPixmap, 0,
                                reinterpret_cast<char*>(n.pixels.data()), w, ht, 32, w * 4);
   if (!image) return;
-  GC gc = XCreateGC(display_, n.xid, 0, nullptr);
-  XPutImage(display_, n.xid, gc, image, r.left, r.top, r.left, r.top, r.right - r.left,
+  XPutImage(display_, n.store, n.gc, image, r.left, r.top, r.left, r.top, r.right - r.left,
             r.bottom - r.top);
-  XFreeGC(display_, gc);
   image->data = nullptr;  // the pixels stay ours
   XDestroyImage(image);
+  // The window shows its background there again: what was just put (nothing when unmapped).
+  XClearArea(display_, n.xid, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+             static_cast<unsigned>(r.bottom - r.top), False);
+}
+
+void X11Backend::ResizeStore(Native& n, int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  const int old_w = n.rect.width(), old_h = n.rect.height();
+  if (n.store && n.pixels.size() == static_cast<size_t>(width) * height && old_w == width &&
+      old_h == height) {
+    return;
+  }
+  // What fits of the old content stays until the next frame comes.
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+  const int keep_w = std::min(width, old_w), keep_h = std::min(height, old_h);
+  if (n.pixels.size() == static_cast<size_t>(std::max(0, old_w)) * std::max(0, old_h)) {
+    for (int y = 0; y < keep_h; ++y) {
+      std::copy_n(n.pixels.begin() + static_cast<ptrdiff_t>(y) * old_w, std::max(0, keep_w),
+                  pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+    }
+  }
+  n.pixels = std::move(pixels);
+  const int depth = n.argb ? 32 : DefaultDepth(display_, screen_);
+  Pixmap store = XCreatePixmap(display_, n.xid, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), static_cast<unsigned>(depth));
+  if (!n.gc) {
+    XGCValues values{};
+    values.graphics_exposures = False;
+    values.foreground = 0;
+    n.gc = XCreateGC(display_, store, GCGraphicsExposures | GCForeground, &values);
+  }
+  XFillRectangle(display_, store, n.gc, 0, 0, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height));
+  if (n.store) {
+    if (keep_w > 0 && keep_h > 0) {
+      XCopyArea(display_, n.store, store, n.gc, 0, 0, static_cast<unsigned>(keep_w),
+                static_cast<unsigned>(keep_h), 0, 0);
+    }
+    XFreePixmap(display_, n.store);
+  }
+  n.store = store;
+  XSetWindowBackgroundPixmap(display_, n.xid, store);
+}
+
+void X11Backend::FreeStore(Native& n) {
+  if (n.store) XFreePixmap(display_, n.store);
+  if (n.gc) XFreeGC(display_, n.gc);
+  n.store = 0;
+  n.gc = 0;
 }
 
 }  // namespace lw::ws::x11
