@@ -33,7 +33,11 @@ int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
     std::fprintf(stderr, "harvester: %s\n", error.c_str());
     return lw::kExitUsage;
   }
-  if (!command.headless && !lw::XDisplayAvailable(&error)) {
+  // The window's connection to the X display, opened first: without one the program says so
+  // before it starts anything. What the window needs besides is made meanwhile.
+  if (!command.headless) lw::BeginWindowStart();
+  _XDisplay* display = nullptr;
+  if (!command.headless && !(display = lw::OpenXDisplay(&error))) {
     std::fprintf(stderr,
                  "harvester: the window needs an X display and none could be opened (%s); "
                  "without one, harvest with --headless (see --help)\n",
@@ -51,7 +55,7 @@ int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
     settings.endpoint = demo->Endpoint();
   }
   if (command.headless) return lw::RunHeadlessHarvest(command, settings, signals);
-  return lw::RunWindow(command, settings, signals);
+  return lw::RunWindow(command, settings, signals, display);
 }
 
 }  // namespace

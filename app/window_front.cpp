@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "assets/embedded.h"
 #include "ui/core/start_toolkit.h"
+#include "ui/core/ui_host.h"
 #include "ui/core/window/x11_backend.h"
 #include "web/http_request_engine.h"
 #include "web/web_fetch.h"
@@ -24,9 +26,15 @@ namespace {
 
 }  // namespace
 
-int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals) {
+void BeginWindowStart() {
+  StartToolkitAhead();
+  UiHost::DecodeBackgroundAhead(assets::WindowBackground());
+}
+
+int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals,
+              _XDisplay* display) {
   std::string error;
-  if (!ws::UseX11WindowSystem(&error)) {
+  if (!ws::UseX11WindowSystem(display, &error)) {
     std::fprintf(stderr, "harvester: the window cannot open on the X display (%s)\n",
                  error.c_str());
     return 1;

@@ -43,8 +43,23 @@ case "$profile" in
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
+# A check that found everything installed is noted in build/; until dpkg's record of what is
+# installed changes, the next check of the same packages has nothing to ask (./run.sh starts
+# the program sooner).
+case ${BASH_SOURCE[0]} in
+  */*) here=${BASH_SOURCE[0]%/*} ;;
+  *) here=. ;;
+esac
+stamp=$here/../build/.deps-$profile
+dpkg_record=/var/lib/dpkg/status
+if [ "$profile" != windows ] && [ -f "$stamp" ] && [ "$stamp" -nt "$dpkg_record" ]; then
+  checked=
+  read -r checked < "$stamp" || true
+  [ "$checked" = "${wanted[*]}" ] && exit 0
+fi
+
 sudo=()
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$EUID" -ne 0 ]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
@@ -68,10 +83,18 @@ if [ "$profile" = windows ] && ! dpkg --print-foreign-architectures | grep -qx i
   need_update=true
 fi
 
+# One dpkg-query for them all: each installed package as name:arch, which a wanted name with
+# an architecture (wine32:i386) matches whole and a name without one by its name.
+declare -A installed=()
+while read -r package status; do
+  [ "$status" = installed ] || continue
+  installed[$package]=1
+  installed[${package%%:*}]=1
+done < <(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Status}\n' "${wanted[@]}" \
+  2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
@@ -87,6 +110,9 @@ if $need_update; then
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   apt install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "$profile" != windows ]; then
+  { mkdir -p "${stamp%/*}" && printf '%s\n' "${wanted[*]}" > "$stamp"; } 2>/dev/null || true
 fi
 
 if [ "$profile" = windows ]; then

@@ -25,6 +25,11 @@ void FillEditContextMenu() {
   command("全部选择(&A)", edit_menu::kSelectAll);
 }
 
+// "宋体", then the desktop's caption font.
+std::vector<std::string> DefaultFontFamilies() {
+  return {Utf8ToGbk("宋体"), std::string()};
+}
+
 }  // namespace
 
 namespace detail {
@@ -42,7 +47,11 @@ void StartToolkitWith(const std::vector<std::string>& default_font_families) {
 }  // namespace detail
 
 void StartToolkit() {
-  detail::StartToolkitWith({Utf8ToGbk("宋体"), std::string()});
+  detail::StartToolkitWith(DefaultFontFamilies());
+}
+
+void StartToolkitAhead() {
+  detail::BeginDefaultFont(DefaultFontFamilies());
 }
 
 }  // namespace lw

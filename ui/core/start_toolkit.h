@@ -14,6 +14,11 @@ namespace lw {
 // EditContextMenu, ui/controls/edit_context_menu.h). Nothing is ever torn down.
 void StartToolkit();
 
+// Begins start-up's slow part (the font configuration and the default font) on a thread of its
+// own. A program may call it first thing, before the window system is there, so that the work
+// runs beside its own start; StartToolkit then finds it done or under way.
+void StartToolkitAhead();
+
 namespace detail {
 // StartToolkit with other candidate families for the default font (GBK; "" stands for the
 // desktop's caption font). StartToolkit itself tries "宋体", then the caption font.
