@@ -190,7 +190,9 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
       }
     }
     // The lines first, then the rows: a word on the list is always in the file too.
-    if (!WriteLines(accepted)) return Step::kStopped;
+    std::unordered_map<std::string, std::string> forms;
+    if (!accepted.empty() && !reply_utf8_.empty()) forms = Utf8SuggestionForms(reply_utf8_, stop_);
+    if (!WriteLines(accepted, forms, depth + 1, n)) return Step::kStopped;
     if (!Act([&] {
           for (const std::string& s : accepted) {
             int row = view_.InsertRow();
@@ -233,6 +235,7 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
         return Step::kStopped;
       }
       reply = std::move(answer.text);
+      reply_utf8_ = std::move(answer.utf8);
       return Step::kGoOn;
     }
     const std::chrono::milliseconds wait = backoff_.Refused(answer.retry_after);
@@ -277,12 +280,29 @@ bool HarvestWorker::WaitOut(std::chrono::milliseconds wait, int refusals) {
   }
 }
 
-bool HarvestWorker::WriteLines(const std::vector<std::string>& words) {
+bool HarvestWorker::WriteLines(const std::vector<std::string>& words,
+                               const std::unordered_map<std::string, std::string>& forms, int depth,
+                               size_t n) {
+  const OutputFormat format = settings_.output_format;
+  const std::string preamble = OutputPreamble(format);
+  const std::string seed = GbkToUtf8Text(seeds_[n - 1]);
   bool first_failure = false;
+  int id = next_row_;
   for (const std::string& word : words) {
+    // A word the reply did not give in UTF-8 (a fetch that keeps only GBK) has its GBK form's.
+    const auto form = forms.find(word);
+    const std::string utf8 = form != forms.end() ? form->second : GbkToUtf8Text(word);
+    bool replaced = false;
+    const std::string record = FormatRecord(
+        format,
+        {.id = id++, .word_gbk = word, .word_utf8 = utf8, .seed_utf8 = seed, .depth = depth},
+        &replaced);
     std::lock_guard<std::mutex> lock(output_mutex_);
     if (Stopped()) return false;
-    if (AppendLine(settings_.output_file, word, stop_)) continue;
+    if (AppendRecord(settings_.output_file, record, preamble, stop_)) {
+      if (replaced) run_.tally.CountReplaced(1);
+      continue;
+    }
     if (Stopped()) return false;
     // The word is still listed; the file no longer holds every word, so its progress can no
     // longer be kept either.
