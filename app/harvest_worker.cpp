@@ -27,7 +27,8 @@ HarvestWorker::HarvestWorker(HarvestView& view, const SuggestionFetch& fetch,
       stop_(run.stop.get_token()),
       earlier_(std::move(earlier)),
       backoff_(settings.backoff),
-      progress_(settings.output_file) {}
+      progress_(settings.output_file, settings.output_format),
+      format_(settings.output_format) {}
 
 void HarvestWorker::Run() {
   const HarvestEnd end = Harvest();
@@ -95,6 +96,14 @@ HarvestEnd HarvestWorker::Harvest() {
     return HarvestEnd::kStopped;
   }
   ReportSaveError();
+  // A harvest taken up goes on in the format its file began with.
+  format_ = start.format;
+  if (start.format_kept) {
+    const std::string notice = "the harvest continues in the output format it began with (" +
+                               std::string(OutputFormatName(format_)) + "), not " +
+                               std::string(OutputFormatName(settings_.output_format));
+    if (!Act([&] { view_.Notice(notice); })) return HarvestEnd::kStopped;
+  }
   size_t first = 1;
   if (start.resumed) {
     first = static_cast<size_t>(start.state.seed);
@@ -283,7 +292,7 @@ bool HarvestWorker::WaitOut(std::chrono::milliseconds wait, int refusals) {
 bool HarvestWorker::WriteLines(const std::vector<std::string>& words,
                                const std::unordered_map<std::string, std::string>& forms, int depth,
                                size_t n) {
-  const OutputFormat format = settings_.output_format;
+  const OutputFormat format = format_;
   const std::string preamble = OutputPreamble(format);
   const std::string seed = GbkToUtf8Text(seeds_[n - 1]);
   bool first_failure = false;

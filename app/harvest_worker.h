@@ -66,6 +66,7 @@ class HarvestWorker {
   RegexObject tester_;
   RefusalBackoff backoff_;
   HarvestProgress progress_;
+  OutputFormat format_;  // the format the output file is written in
   std::vector<std::string> seeds_;
   // The seed in progress: its seen set, each member's depth (the seed 0; -1 while not known),
   // the expansion cursor, and the words the output file held beyond the saved point whose
