@@ -64,25 +64,14 @@ bool CsvRecord(std::string_view bytes, size_t at, std::string& word, size_t& nex
 
 }  // namespace
 
-bool ReadOutputLines(const std::filesystem::path& path, uint64_t from, OutputLines& out,
-                     std::string* error, OutputFormat format) {
+bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines& out,
+                        std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open the output file");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return fail("cannot read the output file");
-  if (static_cast<uint64_t>(size) < from) return fail("the output file is shorter than recorded");
-  std::string bytes(static_cast<size_t>(static_cast<uint64_t>(size) - from), '\0');
-  in.seekg(static_cast<std::streamoff>(from));
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    return fail("cannot read the output file");
-  }
   OutputLines lines;
-  lines.size = static_cast<uint64_t>(size);
+  lines.size = bytes.size();
   size_t at = 0;
   if (format == OutputFormat::kCsv) {
     // The header comes with the first record, in the same append.
@@ -112,7 +101,32 @@ bool ReadOutputLines(const std::filesystem::path& path, uint64_t from, OutputLin
       at = nl + 1;
     }
   }
-  lines.end = from + at;
+  lines.end = at;
+  out = std::move(lines);
+  return true;
+}
+
+bool ReadOutputLines(const std::filesystem::path& path, uint64_t from, OutputLines& out,
+                     std::string* error, OutputFormat format) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot open the output file");
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return fail("cannot read the output file");
+  if (static_cast<uint64_t>(size) < from) return fail("the output file is shorter than recorded");
+  std::string bytes(static_cast<size_t>(static_cast<uint64_t>(size) - from), '\0');
+  in.seekg(static_cast<std::streamoff>(from));
+  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+    return fail("cannot read the output file");
+  }
+  OutputLines lines;
+  if (!ParseOutputRecords(bytes, format, lines, error)) return false;
+  lines.end += from;
+  lines.size += from;
   out = std::move(lines);
   return true;
 }

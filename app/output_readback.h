@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/output_format.h"
@@ -20,6 +21,12 @@ struct OutputLines {
   uint64_t end = 0;   // the offset just past the last complete record
   uint64_t size = 0;  // the file's length: more than `end` when a record is cut off
 };
+
+// Reads the records of `bytes`, a part of an output file written in `format` that begins where
+// a record (or the CSV header) begins; `end` and `size` are counted from its start. False, with
+// `error` set, when it holds a record that does not read in that format.
+bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines& out,
+                        std::string* error);
 
 // Reads the records of the output file, written in `format`, from byte `from` to its end. False,
 // with `error` set, when the file cannot be read, is shorter than `from`, or holds a record that
