@@ -22,10 +22,12 @@ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang 
 
 status=0
 run() {  # title, folder, ctest arguments...
-  local title=$1 dir=$2; shift 2
+  local title=$1 dir=$2 start=$SECONDS; shift 2
   echo "== $title"
   ninja -C "$dir" >/dev/null || { echo "build failed: $dir" >&2; ninja -C "$dir" | tail -40; status=1; return; }
+  echo "-- built in $((SECONDS - start)) s"
   (cd "$dir" && ctest -j"$jobs" --output-on-failure "$@") || status=1
+  echo "-- $title: $((SECONDS - start)) s"
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -35,10 +37,13 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/t
 
 run "plain build" build/release
 echo "== Windows: mingw-w64 cross build, tests under Wine"
+windows_start=$SECONDS
 scripts/windows_stage.sh build/release || status=1
+echo "-- Windows: $((SECONDS - windows_start)) s"
 run "AddressSanitizer + UndefinedBehaviorSanitizer" build/asan
 run "ThreadSanitizer (threaded tests)" build/tsan -L threaded
 run "libFuzzer targets (a short run each)" build/fuzz
 
+echo "-- every stage: $SECONDS s"
 if [ $status -eq 0 ]; then echo "== all tests passed"; else echo "== some tests FAILED"; fi
 exit $status

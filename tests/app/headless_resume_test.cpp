@@ -19,12 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::HeadlessTest;
+using test::Holds;
 using test::Lines;
 using test::Strings;
-
-bool Holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A tree of 62 words from the one seed: 61 words to find, 62 requests.
 constexpr int kTreeSize = 62;

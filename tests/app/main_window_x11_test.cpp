@@ -33,6 +33,7 @@ namespace lw {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Holds;
 
 // Window pixels the person clicks: the keyword box, the two buttons, the caption's menu
 // button (256) and the close button.
@@ -49,10 +50,6 @@ constexpr int kHeadingTop = 30, kHeadingHeight = 24, kStartTop = 168, kStartHeig
 constexpr int kWindowWidth = 414, kWindowHeight = 326;
 // The result list's inside, below its header.
 constexpr int kListLeft = 14, kListTop = 60, kListWidth = 250, kListHeight = 220;
-
-bool Holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class MainWindowX11Test : public ws::X11Fixture {
  protected:
