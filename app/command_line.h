@@ -19,6 +19,7 @@ struct CommandLine {
   std::filesystem::path seeds_file;  // --headless only
   std::optional<std::string> endpoint;
   std::optional<std::filesystem::path> output_file;
+  std::optional<OutputFormat> output_format;
   std::optional<std::filesystem::path> ca_file;
   std::optional<std::filesystem::path> settings_file;
 };

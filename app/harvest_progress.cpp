@@ -9,7 +9,7 @@
 
 namespace lw {
 
-HarvestProgress::HarvestProgress(std::filesystem::path output, std::string_view format)
+HarvestProgress::HarvestProgress(std::filesystem::path output, OutputFormat format)
     : output_(std::move(output)), format_(format), file_(HarvestStateFile::ForOutput(output_)) {}
 
 uint64_t HarvestProgress::OutputLength() const {
@@ -20,6 +20,7 @@ uint64_t HarvestProgress::OutputLength() const {
 
 ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool fresh) {
   ResumeStart r;
+  r.format = format_;
   seeds_ = seeds;
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(output_, ec);
@@ -55,19 +56,22 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
                "; the harvest starts afresh";
     return r;
   };
-  if (saved.format != format_) return afresh("it was saved for another output format");
+  const std::optional<OutputFormat> format = StateOutputFormat(saved.format);
+  if (!format) return afresh("it was saved for an output format this version does not write");
   if (length < saved.output_length) {
     return afresh("the output file is gone or shorter than the state records");
   }
   // A harvest stopped before its first word has no output file yet.
   OutputLines lines;
-  if (exists && !ReadOutputLines(output_, saved.base_offset, lines, &why)) return afresh(why);
+  if (exists && !ReadOutputLines(output_, saved.base_offset, lines, &why, *format)) {
+    return afresh(why);
+  }
   // The saved point falls where a line ends, after exactly the rows it counts, and the seed's
   // words are the last of those rows.
   uint64_t at = saved.base_offset;
   size_t before = 0;
   while (before < lines.words.size() && at < saved.output_length)
-    at += lines.words[before++].size() + 2;
+    at += lines.lengths[before++];
   const size_t seed_rows = static_cast<size_t>(saved.seed_first_row - 1);
   if (at != saved.output_length || before + 1 != static_cast<size_t>(saved.next_row) ||
       seed_rows + saved.words.size() != before ||
@@ -79,6 +83,8 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
     return afresh("a line the output file holds only in part cannot be cut away");
   }
   r.resumed = true;
+  r.format_kept = *format != format_;
+  r.format = format_ = *format;
   r.extras = lines.words.size() - before;
   r.earlier = std::move(lines.words);
   base_offset_ = saved.base_offset;
@@ -116,7 +122,7 @@ void HarvestProgress::Reached(uint64_t cursor, size_t words, int next_row) {
 
 SavedHarvest HarvestProgress::Snapshot(const SeenSet& seen, const std::vector<int>& depths) const {
   SavedHarvest s;
-  s.format = format_;
+  s.format = StateFormatName(format_);
   s.seeds = seeds_;
   s.base_offset = base_offset_;
   s.seed = seed_;

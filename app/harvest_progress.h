@@ -30,6 +30,10 @@ inline constexpr std::chrono::milliseconds kSaveInterval{2000};
 // What Start found.
 struct ResumeStart {
   bool resumed = false;
+  // The format the harvest writes in: a resumed one keeps the format it began with, and
+  // `format_kept` says when that is not the one chosen now.
+  OutputFormat format = OutputFormat::kGbk;
+  bool format_kept = false;
   SavedHarvest state;  // the saved point taken up (resumed only)
   // The words of the output file since the harvest began, in order: the earlier rows (resumed
   // only). The last `extras` of them were written after the saved point.
@@ -43,13 +47,14 @@ struct ResumeStart {
 
 class HarvestProgress {
  public:
-  HarvestProgress(std::filesystem::path output, std::string_view format = kOutputFormatGbkLines);
+  HarvestProgress(std::filesystem::path output, OutputFormat format = OutputFormat::kGbk);
 
   // Decides how the harvest of `seeds` begins. It continues the saved one when the state file
-  // holds the same seeds and format, the output file still holds every word it records, and
-  // `fresh` is false. Otherwise it starts afresh. A state that cannot be used is put aside; a
-  // line the output file holds only in part (cut off while it was written) is cut away. Only an
-  // output file that is a regular file (or not there yet) keeps a state at all.
+  // holds the same seeds, the output file still holds every word it records (read in the format
+  // the state names, which the harvest then keeps writing in), and `fresh` is false. Otherwise it
+  // starts afresh. A state that cannot be used is put aside; a line the output file holds only in
+  // part (cut off while it was written) is cut away. Only an output file that is a regular file (or
+  // not there yet) keeps a state at all.
   ResumeStart Start(const std::vector<std::string>& seeds, bool fresh);
 
   // Seed `seed` begins, its first word to be row `first_row`: saved at once.
@@ -79,7 +84,7 @@ class HarvestProgress {
   SavedHarvest Snapshot(const SeenSet& seen, const std::vector<int>& depths) const;
 
   std::filesystem::path output_;
-  std::string format_;
+  OutputFormat format_;
   HarvestStateFile file_;
   bool keeping_ = true;
   // The harvest and the seed in progress.

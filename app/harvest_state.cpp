@@ -189,6 +189,24 @@ class Reader {
 
 }  // namespace
 
+std::string_view StateFormatName(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kUtf8:
+      return kOutputFormatUtf8Lines;
+    case OutputFormat::kCsv:
+      return kOutputFormatCsv;
+    default:
+      return kOutputFormatGbkLines;
+  }
+}
+
+std::optional<OutputFormat> StateOutputFormat(std::string_view name) {
+  for (const OutputFormat f : {OutputFormat::kGbk, OutputFormat::kUtf8, OutputFormat::kCsv}) {
+    if (name == StateFormatName(f)) return f;
+  }
+  return std::nullopt;
+}
+
 std::string StateFileHead() {
   return std::string(kStateMagic) + " " + std::to_string(kStateVersion) + "\n";
 }

@@ -16,15 +16,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/output_format.h"
+
 namespace lw {
 
-// The output format the harvest writes: GBK words, one a line ended by CR LF.
+// The output formats as a state file names them: GBK words, one a line ended by CR LF; UTF-8
+// words ended by LF; the CSV table (UTF-8 with a byte-order mark, CR LF).
 inline constexpr std::string_view kOutputFormatGbkLines = "gbk-crlf";
+inline constexpr std::string_view kOutputFormatUtf8Lines = "utf8-lf";
+inline constexpr std::string_view kOutputFormatCsv = "csv-utf8-bom";
+std::string_view StateFormatName(OutputFormat format);
+// Nothing for a name of none of them.
+std::optional<OutputFormat> StateOutputFormat(std::string_view name);
 inline constexpr std::string_view kStateMagic = "lw-harvest-state";
 inline constexpr int kStateVersion = 1;
 

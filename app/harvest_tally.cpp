@@ -21,6 +21,7 @@ HarvestCounts HarvestTally::Counts() const {
   c.refused = refused_;
   c.words = words_;
   c.unwritten = unwritten_;
+  c.replaced = replaced_;
   c.waits = waits_;
   c.wait_ms = wait_ms_;
   return c;
@@ -46,6 +47,13 @@ std::string SummaryLine(const HarvestReport& report, double seconds) {
   if (c.unwritten > 0) {
     std::snprintf(line, sizeof line, ", %d word%s not written to the output file", c.unwritten,
                   plural(c.unwritten));
+    text += line;
+  }
+  if (c.replaced > 0) {
+    std::snprintf(line, sizeof line,
+                  ", %d word%s written with '?' for characters GBK cannot hold (--format utf8 or "
+                  "csv keeps them)",
+                  c.replaced, plural(c.replaced));
     text += line;
   }
   if (report.end == HarvestEnd::kPaused) {

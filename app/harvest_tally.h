@@ -20,6 +20,7 @@ struct HarvestCounts {
   int unwritten = 0;  // accepted words the output file did not take
   int waits = 0;      // back-off waits after refusals
   long long wait_ms = 0;
+  int replaced = 0;  // words written in GBK with "?" for characters GBK cannot hold
 };
 
 // How a harvest ended, for the front ends.
@@ -46,6 +47,7 @@ class HarvestTally {
   void Count(ReplyKind kind);
   void CountWords(int n) { words_ += n; }
   void CountUnwritten(int n) { unwritten_ += n; }
+  void CountReplaced(int n) { replaced_ += n; }
   void CountWait(std::chrono::milliseconds wait);
   HarvestCounts Counts() const;
 
@@ -55,14 +57,15 @@ class HarvestTally {
   std::atomic<int> refused_{0};
   std::atomic<int> words_{0};
   std::atomic<int> unwritten_{0};
+  std::atomic<int> replaced_{0};
   std::atomic<int> waits_{0};
   std::atomic<long long> wait_ms_{0};
 };
 
 // "harvester: 61 requests sent, 0 without a reply, 0 refused, 60 words accepted in 12.4 s, 0
 // back-off waits (0.0 s), started afresh", one line: the back-off waits, where the harvest
-// began, the words the output file did not take, and a hint when the service refused requests,
-// none got a reply or the harvest paused itself.
+// began, the words the output file did not take, the words GBK output had to write with "?", and a
+// hint when the service refused requests, none got a reply or the harvest paused itself.
 std::string SummaryLine(const HarvestReport& report, double seconds);
 
 }  // namespace lw

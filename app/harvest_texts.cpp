@@ -11,6 +11,8 @@ std::string Figures(const HarvestCounts& c, int rows) {
   if (c.no_reply > 0) text += "，无回应" + std::to_string(c.no_reply);
   if (c.refused > 0) text += "，被拒" + std::to_string(c.refused);
   if (c.unwritten > 0) text += "，未写入" + std::to_string(c.unwritten) + "词";
+  if (c.replaced > 0)
+    text += "，" + std::to_string(c.replaced) + "词含GBK无法表示的字符（以?写入）";
   return Utf8ToGbk(text);
 }
 

@@ -27,7 +27,8 @@ HarvestWorker::HarvestWorker(HarvestView& view, const SuggestionFetch& fetch,
       stop_(run.stop.get_token()),
       earlier_(std::move(earlier)),
       backoff_(settings.backoff),
-      progress_(settings.output_file) {}
+      progress_(settings.output_file, settings.output_format),
+      format_(settings.output_format) {}
 
 void HarvestWorker::Run() {
   const HarvestEnd end = Harvest();
@@ -95,6 +96,14 @@ HarvestEnd HarvestWorker::Harvest() {
     return HarvestEnd::kStopped;
   }
   ReportSaveError();
+  // A harvest taken up goes on in the format its file began with.
+  format_ = start.format;
+  if (start.format_kept) {
+    const std::string notice = "the harvest continues in the output format it began with (" +
+                               std::string(OutputFormatName(format_)) + "), not " +
+                               std::string(OutputFormatName(settings_.output_format));
+    if (!Act([&] { view_.Notice(notice); })) return HarvestEnd::kStopped;
+  }
   size_t first = 1;
   if (start.resumed) {
     first = static_cast<size_t>(start.state.seed);
@@ -190,7 +199,9 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
       }
     }
     // The lines first, then the rows: a word on the list is always in the file too.
-    if (!WriteLines(accepted)) return Step::kStopped;
+    std::unordered_map<std::string, std::string> forms;
+    if (!accepted.empty() && !reply_utf8_.empty()) forms = Utf8SuggestionForms(reply_utf8_, stop_);
+    if (!WriteLines(accepted, forms, depth + 1, n)) return Step::kStopped;
     if (!Act([&] {
           for (const std::string& s : accepted) {
             int row = view_.InsertRow();
@@ -233,6 +244,7 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
         return Step::kStopped;
       }
       reply = std::move(answer.text);
+      reply_utf8_ = std::move(answer.utf8);
       return Step::kGoOn;
     }
     const std::chrono::milliseconds wait = backoff_.Refused(answer.retry_after);
@@ -277,12 +289,29 @@ bool HarvestWorker::WaitOut(std::chrono::milliseconds wait, int refusals) {
   }
 }
 
-bool HarvestWorker::WriteLines(const std::vector<std::string>& words) {
+bool HarvestWorker::WriteLines(const std::vector<std::string>& words,
+                               const std::unordered_map<std::string, std::string>& forms, int depth,
+                               size_t n) {
+  const OutputFormat format = format_;
+  const std::string preamble = OutputPreamble(format);
+  const std::string seed = GbkToUtf8Text(seeds_[n - 1]);
   bool first_failure = false;
+  int id = next_row_;
   for (const std::string& word : words) {
+    // A word the reply did not give in UTF-8 (a fetch that keeps only GBK) has its GBK form's.
+    const auto form = forms.find(word);
+    const std::string utf8 = form != forms.end() ? form->second : GbkToUtf8Text(word);
+    bool replaced = false;
+    const std::string record = FormatRecord(
+        format,
+        {.id = id++, .word_gbk = word, .word_utf8 = utf8, .seed_utf8 = seed, .depth = depth},
+        &replaced);
     std::lock_guard<std::mutex> lock(output_mutex_);
     if (Stopped()) return false;
-    if (AppendLine(settings_.output_file, word, stop_)) continue;
+    if (AppendRecord(settings_.output_file, record, preamble, stop_)) {
+      if (replaced) run_.tally.CountReplaced(1);
+      continue;
+    }
     if (Stopped()) return false;
     // The word is still listed; the file no longer holds every word, so its progress can no
     // longer be kept either.

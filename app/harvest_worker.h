@@ -44,8 +44,11 @@ class HarvestWorker {
   Step Fetch(const std::string& word, std::string& reply, size_t n);
   // Waits out a back-off wait, the status counting the seconds down.
   bool WaitOut(std::chrono::milliseconds wait, int refusals);
-  // Appends the words to the output file; false when the run was stopped.
-  bool WriteLines(const std::vector<std::string>& words);
+  // Appends the words (GBK), found at `depth` from seed `n`, to the output file in its format,
+  // each with its UTF-8 form from `forms` (by GBK form) where the reply gave one; false when
+  // the run was stopped.
+  bool WriteLines(const std::vector<std::string>& words,
+                  const std::unordered_map<std::string, std::string>& forms, int depth, size_t n);
   // Runs `action` through the view unless the run has been stopped; false when stopped.
   bool Act(const std::function<void()>& action);
   void ReportSaveError();
@@ -63,6 +66,7 @@ class HarvestWorker {
   RegexObject tester_;
   RefusalBackoff backoff_;
   HarvestProgress progress_;
+  OutputFormat format_;  // the format the output file is written in
   std::vector<std::string> seeds_;
   // The seed in progress: its seen set, each member's depth (the seed 0; -1 while not known),
   // the expansion cursor, and the words the output file held beyond the saved point whose
@@ -72,6 +76,8 @@ class HarvestWorker {
   size_t cursor_ = 0;
   std::unordered_map<std::string, size_t> unplaced_;
   int next_row_ = 1;
+  // The UTF-8 form of the last reply, when the fetch kept it.
+  std::string reply_utf8_;
   bool write_failed_ = false;
 };
 

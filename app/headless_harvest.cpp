@@ -31,6 +31,7 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
   HarvestSettings harvest;
   harvest.endpoint = settings.endpoint;
   harvest.output_file = settings.output_file;
+  harvest.output_format = settings.output_format;
   harvest.max_reply_bytes = settings.max_reply_bytes;
   harvest.backoff = settings.backoff;
   harvest.fresh = command.fresh;

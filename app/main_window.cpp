@@ -99,7 +99,9 @@ void MainWindow::CreateControls() {
                            .grid = 3,
                            .single_selection = 0,
                            .selected_background = kSelectedBackground,
-                           .font_name = Font()});
+                           .font_name = Font(),
+                           .copy_column = 2,
+                           .context_menu = 1});
   results_.AddColumn(0, "ID", 45, 1);
   results_.AddColumn(0, Gbk("长尾词列表"), 196, 1);
 

@@ -110,6 +110,10 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
     } else if (key == "output_file") {
       if (value.empty()) return fail("output_file must not be empty");
       next.output_file = PathFromUtf8(value);
+    } else if (key == "output_format") {
+      const std::optional<OutputFormat> format = ParseOutputFormat(value);
+      if (!format) return fail("output_format must be gbk, utf8 or csv");
+      next.output_format = *format;
     } else if (key == "ca_file") {
       next.ca_file = PathFromUtf8(value);
     } else if (key == "max_reply_mb") {

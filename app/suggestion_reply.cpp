@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/codepage.h"
 #include "web/cookie_jar.h"
 #include "web/web_fetch.h"
 
@@ -107,11 +108,23 @@ std::chrono::milliseconds RetryAfter(std::string_view reply_headers,
 SuggestionReply FetchSuggestionReply(const FetchRequest& request, std::stop_token stop) {
   if (stop.stop_requested()) return {};
   std::string headers;
-  std::string text = WebFetch(request, stop, &headers);
+  // A UTF-8 reply is converted here rather than by the fetch, so that its UTF-8 form is kept.
+  FetchRequest as_sent = request;
+  const bool keep_utf8 = request.conversion == ReplyConversion::kUtf8ToGbk;
+  if (keep_utf8) as_sent.conversion = ReplyConversion::kNone;
+  std::string text = WebFetch(as_sent, stop, &headers);
+  std::string utf8;
+  if (keep_utf8 && !headers.empty()) {
+    utf8 = std::move(text);
+    text = Utf8ToGbk(utf8);
+  }
   const ReplyKind kind = ClassifyReply(text, headers);
-  return {std::move(text), kind,
-          kind == ReplyKind::kRefused ? RetryAfter(headers, std::chrono::system_clock::now())
-                                      : std::chrono::milliseconds{0}};
+  SuggestionReply reply(std::move(text), kind,
+                        kind == ReplyKind::kRefused
+                            ? RetryAfter(headers, std::chrono::system_clock::now())
+                            : std::chrono::milliseconds{0});
+  reply.utf8 = std::move(utf8);
+  return reply;
 }
 
 }  // namespace lw

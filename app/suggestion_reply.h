@@ -38,6 +38,9 @@ struct SuggestionReply {
       : text(std::move(reply_text)), kind(reply_kind), retry_after(retry) {}
 
   std::string text;  // GBK, or the time-out message
+  // The reply as the service sent it (UTF-8) when the fetch kept it; empty otherwise. It holds
+  // the characters GBK cannot, which `text` has as "?".
+  std::string utf8;
   ReplyKind kind = ReplyKind::kReply;
   std::chrono::milliseconds retry_after{0};  // what a refusing service asked for; 0: nothing
 };

@@ -48,6 +48,7 @@ int RunWindow(const CommandLine& command, const AppSettings& settings, StopSigna
   MainWindowSettings s;
   s.harvest.endpoint = settings.endpoint;
   s.harvest.output_file = settings.output_file;
+  s.harvest.output_format = settings.output_format;
   s.harvest.max_reply_bytes = settings.max_reply_bytes;
   s.harvest.backoff = settings.backoff;
   s.harvest.fresh = command.fresh;

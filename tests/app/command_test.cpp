@@ -117,9 +117,11 @@ TEST(HelpCommand, NamesTheUsersSettingsFileAndTheGuide) {
   EXPECT_NE(out.find("usage: harvester"), std::string::npos) << out;
   EXPECT_NE(out.find("/x/cfg/keyword-harvester/settings.conf"), std::string::npos) << out;
   EXPECT_NE(out.find((ProgramFolder() / kUserGuidePage).string()), std::string::npos) << out;
-  // The settings of the pause and the back-off, and how to start over.
-  for (const char* key : {"request_pause_ms", "backoff_first_ms", "backoff_max_ms",
-                          "refusals_before_pause", "--fresh", ".resume"}) {
+  // The settings of the pause and the back-off, how to start over, and the output formats.
+  for (const char* key :
+       {"request_pause_ms", "backoff_first_ms", "backoff_max_ms", "refusals_before_pause",
+        "--fresh", ".resume", "--format F", "output_format", "gbk (default", "utf8 (UTF-8",
+        "csv (UTF-8 with BOM", "ID,word,seed,depth"}) {
     EXPECT_NE(out.find(key), std::string::npos) << key;
   }
 }

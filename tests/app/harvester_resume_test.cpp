@@ -38,6 +38,7 @@ class HarvesterResumeTest : public ::testing::Test {
     HarvestSettings s;
     s.endpoint = test::kEndpoint;
     s.output_file = output_;
+    s.output_format = format_;
     s.backoff.pause = 0ms;  // no pause after a request: the tests are about order, not pace
     s.backoff.first = 5ms;
     s.backoff.cap = 20ms;
@@ -104,6 +105,7 @@ class HarvesterResumeTest : public ::testing::Test {
     return s;
   }
 
+  OutputFormat format_ = OutputFormat::kGbk;  // the format each run is started with
   SuggestionGraph graph_{7, 25};
   test::TempDir dir_;
   std::filesystem::path output_;
@@ -148,6 +150,48 @@ TEST_F(HarvesterResumeTest, AStoppedHarvestGoesOnWhereItLeftOff) {
               statuses.end());
     // A finished harvest leaves no state: the next start begins afresh.
     EXPECT_FALSE(std::filesystem::exists(state_));
+  }
+}
+
+// In UTF-8 and CSV the words are read back in their own format, and the harvest goes on in the
+// format it began with, whatever format is chosen when it is started again: the CSV's row
+// numbers, seeds and depths come out as those of the uninterrupted harvest.
+TEST_F(HarvesterResumeTest, EachFormatGoesOnInTheFormatItBeganWith) {
+  for (const OutputFormat format : {OutputFormat::kUtf8, OutputFormat::kCsv}) {
+    SCOPED_TRACE(OutputFormatName(format));
+    format_ = format;
+    expected_words_.clear();
+    std::filesystem::remove(dir_ / "uninterrupted.txt");
+    Uninterrupted();
+    ASSERT_EQ(expected_words_.size(), 48u);
+    if (format == OutputFormat::kCsv) {
+      ASSERT_EQ(expected_.rfind("\xEF\xBB\xBFID,word,seed,depth\r\n1,", 0), 0u);
+      ASSERT_NE(expected_.find(",Red Dress,2\r\n"), std::string::npos) << "no word of depth 2";
+    }
+    for (size_t stop_at : {2u, 9u, 26u, 40u}) {
+      SCOPED_TRACE(stop_at);
+      std::filesystem::remove(output_);
+      FakeView view;
+      format_ = format;
+      const size_t first = RunOnce(view, stop_at);
+      ASSERT_EQ(report_.end, HarvestEnd::kStopped);
+      EXPECT_EQ(State().format, StateFormatName(format));
+      // Started again with GBK chosen: it goes on in the format it began with, and says so.
+      format_ = OutputFormat::kGbk;
+      const size_t second = RunOnce(view, 0);
+      ASSERT_EQ(report_.end, HarvestEnd::kFinished) << GbkToUtf8Text(view.Statuses().back());
+      EXPECT_EQ(report_.resumed_seed, stop_at <= 25 ? 1 : 2);
+      EXPECT_EQ(test::FileBytes(output_), expected_);
+      EXPECT_EQ(Column(view, 2), expected_words_);
+      EXPECT_EQ(first + second, all_requests_ + 1);
+      const Strings notices = view.Notices();
+      EXPECT_NE(std::find_if(notices.begin(), notices.end(),
+                             [](const std::string& n) {
+                               return n.find("continues in the output format it began with") !=
+                                      std::string::npos;
+                             }),
+                notices.end());
+    }
   }
 }
 

@@ -39,12 +39,22 @@ TEST(CommandLine, Errors) {
   EXPECT_FALSE(ParseCommandLine({"--headless", "--demo", "--seeds", "f", "--endpoint", "http://h"},
                                 c, &error));
   EXPECT_FALSE(ParseCommandLine({"--headless", "--seeds"}, c, &error));
+  EXPECT_FALSE(ParseCommandLine({"--headless", "--seeds", "f", "--format", "json"}, c, &error));
+  EXPECT_EQ(error, "--format must be gbk, utf8 or csv: json");
+  EXPECT_FALSE(ParseCommandLine({"--headless", "--seeds", "f", "--format"}, c, &error));
   ASSERT_TRUE(ParseCommandLine({"--headless", "--seeds", "f", "--endpoint", "http://h:1/",
                                 "--output", "o", "--ca-file", "c"},
                                c, &error))
       << error;
   EXPECT_EQ(*c.endpoint, "http://h:1");
   EXPECT_EQ(*c.output_file, "o");
+  EXPECT_FALSE(c.output_format.has_value());
+  // --format wins over the settings file's output_format.
+  ASSERT_TRUE(ParseCommandLine({"--format", "csv"}, c, &error)) << error;
+  EXPECT_EQ(c.output_format, OutputFormat::kCsv);
+  AppSettings s;
+  ASSERT_TRUE(SettingsForCommand(c, s, &error)) << error;
+  EXPECT_EQ(s.output_format, OutputFormat::kCsv);
 }
 
 TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
@@ -100,6 +110,48 @@ TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
                        0),
             0u)
       << child.Stderr();
+}
+
+TEST_F(HeadlessTest, TheCsvFormatHoldsEachWordWithItsSeedAndDepth) {
+  SuggestServer server(SuggestServerConfig{7, 6, "", ""});
+  ASSERT_TRUE(server.Start());
+  test::WriteFile(seeds_, "连衣裙\nRed Dress\n");
+  auto command = Command(server.Endpoint());
+  command.push_back("--format");
+  command.push_back("csv");
+  test::ChildProcess child(command);
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.Wait(), 0) << child.Stderr();
+  const Strings rows = Lines(child.Stdout());
+  ASSERT_EQ(rows.size(), 10u) << child.Stdout();
+  // The header, then a record for each listed row: its number, the word as listed (UTF-8 on
+  // standard output), the seed as typed and the depth, CR LF after each.
+  const std::string file = test::ReadFile(output_);
+  ASSERT_EQ(file.rfind("\xEF\xBB\xBFID,word,seed,depth\r\n", 0), 0u) << file;
+  Strings records;
+  for (size_t at = 23; at < file.size();) {
+    const size_t end = file.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "a record without CR LF";
+    records.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(records.size(), rows.size());
+  int depth_before = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string prefix = rows[i].substr(0, rows[i].find('\t')) + "," +
+                               rows[i].substr(rows[i].find('\t') + 1) + "," +
+                               (i < 5 ? "连衣裙" : "Red Dress") + ",";
+    ASSERT_EQ(records[i].rfind(prefix, 0), 0u) << records[i] << " / " << rows[i];
+    const int depth = std::stoi(records[i].substr(prefix.size()));
+    // Breadth first: the first word of a seed is one of its own suggestions, and depths only
+    // grow within a seed.
+    if (i == 0 || i == 5) {
+      EXPECT_EQ(depth, 1) << records[i];
+    } else {
+      EXPECT_GE(depth, depth_before) << records[i];
+    }
+    depth_before = depth;
+  }
 }
 
 TEST_F(HeadlessTest, HarvestsOverHttpsWithTheTestCertificate) {

@@ -178,6 +178,9 @@ TEST_F(MainWindowTest, ComposedAsTheWindowIsMeantToLook) {
   EXPECT_EQ(w.Results().ColumnWidth(1), 45);
   EXPECT_EQ(w.Results().ColumnTitle(2), Gbk("长尾词列表"));
   EXPECT_EQ(w.Results().ColumnWidth(2), 196);
+  // A copy from the result list takes the words; a right click opens its menu.
+  EXPECT_EQ(w.Results().CopyColumn(), 2);
+  EXPECT_EQ(w.Results().ContextMenuFlag(), 1);
   EXPECT_EQ(w.KeywordHeader().ColumnCount(), 2);
   EXPECT_EQ(w.KeywordHeader().ColumnWidth(1), 0);
   EXPECT_EQ(w.KeywordHeader().ColumnTitle(2), Gbk("设置关键词(一行一个)"));

@@ -113,6 +113,12 @@ TEST(SummaryLine, OneLineWithTheWaitsWhereItBeganAndWhatFailed) {
             "s, 3 back-off waits (14.2 s), resumed at seed 2 after 40 earlier words, 2 words not "
             "written to the output file (the service refused requests: it may be throttling "
             "this client)");
+  // Words GBK output had to write with '?' are counted, with what keeps them.
+  r.counts = {5, 0, 0, 4, 0, 0, 0, 3};
+  EXPECT_EQ(SummaryLine(r, 1),
+            "harvester: 5 requests sent, 0 without a reply, 0 refused, 4 words accepted in 1.0 "
+            "s, 0 back-off waits (0.0 s), resumed at seed 2 after 40 earlier words, 3 words "
+            "written with '?' for characters GBK cannot hold (--format utf8 or csv keeps them)");
   r.end = HarvestEnd::kPaused;
   EXPECT_NE(SummaryLine(r, 20).find("(paused after refusals in a row"), std::string::npos);
   EXPECT_EQ(SummaryLine(r, 20).find('\n'), std::string::npos);

@@ -137,6 +137,25 @@ TEST(Settings, ThePauseAndTheBackOff) {
   EXPECT_TRUE(ParseSettingsText("backoff_max_ms = 1000\nbackoff_first_ms = 1000\n", t, &error));
 }
 
+TEST(Settings, TheOutputFormat) {
+  AppSettings s;
+  std::string error;
+  EXPECT_EQ(s.output_format, OutputFormat::kGbk);
+  for (const auto& [name, format] :
+       {std::pair{"utf8", OutputFormat::kUtf8}, std::pair{"csv", OutputFormat::kCsv},
+        std::pair{"gbk", OutputFormat::kGbk}}) {
+    ASSERT_TRUE(ParseSettingsText(std::string("output_format = ") + name, s, &error)) << error;
+    EXPECT_EQ(s.output_format, format) << name;
+  }
+  for (const char* line : {"output_format = json", "output_format = UTF-8", "output_format ="}) {
+    AppSettings t;
+    t.output_format = OutputFormat::kCsv;
+    EXPECT_FALSE(ParseSettingsText(line, t, &error, "deploy.ini")) << line;
+    EXPECT_EQ(error, "deploy.ini:1: output_format must be gbk, utf8 or csv") << line;
+    EXPECT_EQ(t.output_format, OutputFormat::kCsv) << line;
+  }
+}
+
 TEST(Settings, TextWithAByteOrderMarkAndCrLfLines) {
   AppSettings s;
   std::string error;
