@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "ui/controls/event_codes.h"
+#include "ui/core/event_codes.h"
 #include "ui/core/geometry.h"
 #include "ui/core/window/messages.h"
 

@@ -38,10 +38,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/ui_control.h"
 #include "ui/controls/ui_scroll_bar.h"
 #include "ui/core/gfx/font.h"
 #include "ui/core/gfx/string_format.h"
+#include "ui/core/ui_control.h"
 #include "ui/text/image_list.h"
 #include "ui/text/list_model.h"
 
