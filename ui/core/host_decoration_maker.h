@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/window/window_system.h"
 
 namespace lw {

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "ui/core/event_codes.h"
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/window/messages.h"
 
 namespace lw {
