@@ -320,6 +320,9 @@ void UiHost::Show(int effect, std::optional<int> duration_ms) {
   RequireHostThread("Show");
   ws::ProcessPendingMessages();
   if (effect == 0) {
+    // The window comes on the screen with its latest frame, not with one that a burst of
+    // changes (a menu's entries, say) has left waiting for the display's next refresh.
+    if (pacer_.Waiting() && !busy_) pacer_.Due();
     ws::ShowWindow(window_, ws::SW_SHOWNORMAL);
     return;
   }
