@@ -31,36 +31,49 @@ done <"$table"
 [[ ${#layers[@]} -gt 0 ]] || { echo "$table: no layers" >&2; exit 1; }
 [[ $bad_table -eq 0 ]] || exit 1
 
-# The layer of a path: the longest listed folder that holds it, or "" for none.
+# Sets `layer` to the layer of a path: the longest listed folder that holds it, or "" for none.
+# Answers are kept by folder (no subshell per include: the check runs over every file).
+declare -A folder_layer=()
 layer_of() {
-  local path=$1 best="" l
-  for l in "${layers[@]}"; do
-    if [[ $path == "$l"/* && ${#l} -gt ${#best} ]]; then best=$l; fi
-  done
-  echo "$best"
+  local folder=${1%/*} l
+  [[ $1 == */* ]] || folder=.
+  if [[ -z ${folder_layer[$folder]+x} ]]; then
+    layer=""
+    for l in "${layers[@]}"; do
+      if [[ $folder/ == "$l"/* && ${#l} -gt ${#layer} ]]; then layer=$l; fi
+    done
+    folder_layer[$folder]=$layer
+  fi
+  layer=${folder_layer[$folder]}
 }
 
-status=0
-checked=0
+# Every C++ file of the layered folders, then each of their quoted includes as file:line:name
+# (one grep for them all).
+files=()
 for top in $(printf '%s\n' "${layers[@]}" | cut -d/ -f1 | sort -u); do
   [[ -d $top ]] || continue
-  while IFS= read -r file; do
-    from=$(layer_of "$file")
-    checked=$((checked + 1))
-    while IFS=: read -r number target; do
-      # A bare name is beside the including file; any other is from the tree's top.
-      [[ $target == */* ]] || target=$(dirname "$file")/$target
-      to=$(layer_of "$target")
-      [[ -n $to ]] || continue  # not one of the program's layers (a system or third-party file)
-      if [[ ${below[$from]} != *" $to "* ]]; then
-        echo "$file:$number: #include \"$target\" points up: $from does not stand on $to" >&2
-        status=1
-      fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-      sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
-  done < <(find "$top" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inc' \) |
-    sort)
+  while IFS= read -r file; do files+=("$file"); done < <(
+    find "$top" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.cc' -o -name '*.inc' \) | sort)
 done
+status=0
+while IFS=: read -r file number target; do
+  layer_of "$file"
+  from=$layer
+  # A bare name is beside the including file; any other is from the tree's top.
+  [[ $target == */* ]] || target=${file%/*}/$target
+  layer_of "$target"
+  to=$layer
+  [[ -n $to ]] || continue  # not one of the program's layers (a system or third-party file)
+  if [[ ${below[$from]} != *" $to "* ]]; then
+    echo "$file:$number: #include \"$target\" points up: $from does not stand on $to" >&2
+    status=1
+  fi
+done < <(
+  [[ ${#files[@]} -eq 0 ]] ||
+    grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${files[@]}" |
+    sed -E 's/^([^:]*):([0-9]+):[^"]*"([^"]*)".*/\1:\2:\3/'
+)
+checked=${#files[@]}
 
 if [[ $status -eq 0 ]]; then
   echo "layers: $checked files, every include points down"
