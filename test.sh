@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once plainly, then the Windows build's under Wine
+# Checks that every include points down a layer (scripts/check_layers.sh), then builds and runs
+# every test: once plainly, then the Windows build's under Wine
 # (scripts/windows_stage.sh), once with AddressSanitizer and UndefinedBehaviorSanitizer, and the
 # threaded tests once more with ThreadSanitizer; then each fuzz target of tests/fuzz (clang,
 # libFuzzer) for a short, fixed number of inputs.
@@ -21,6 +22,9 @@ configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang 
   -DCMAKE_CXX_COMPILER=clang++ -DLW_FUZZ=ON -DLW_BUILD_TESTS=OFF -DLW_BUILD_BENCH=OFF
 
 status=0
+echo "== layers: every include points down"
+scripts/check_layers.sh || status=1
+
 run() {  # title, folder, ctest arguments...
   local title=$1 dir=$2 start=$SECONDS; shift 2
   echo "== $title"

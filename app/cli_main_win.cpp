@@ -18,8 +18,8 @@
 #include "app/settings.h"
 #include "app/stop_signals.h"
 #include "base/codepage.h"
+#include "base/process_end.h"
 #include "suggest/suggest_server.h"
-#include "web/web_fetch.h"
 
 namespace {
 
@@ -86,9 +86,7 @@ int main() {
     lw::StopSignals signals;
     status = Run(Utf8Arguments(), signals);
   }
-  // A stopped request ends its thread within moments: wait for those threads (a little), so
-  // that none is still inside WinINet when the process ends.
-  std::fflush(nullptr);
-  if (!lw::WaitForRequestThreads(std::chrono::seconds(5))) std::_Exit(status);
-  return status;
+  // What the layers left running (the web layer's request threads) finishes first, so that no
+  // library's exit-time clean-up runs beside it.
+  return lw::EndProcess(status);
 }

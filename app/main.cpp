@@ -12,8 +12,8 @@
 #include "app/settings.h"
 #include "app/stop_signals.h"
 #include "app/window_front.h"
+#include "base/process_end.h"
 #include "suggest/suggest_server.h"
-#include "web/web_fetch.h"
 
 namespace {
 
@@ -68,10 +68,7 @@ int main(int argc, char** argv) {
     lw::StopSignals signals;
     status = Run(std::vector<std::string>(argv + 1, argv + argc), signals);
   }
-  // A stopped request ends its thread within moments. Wait for those threads (a little), so
-  // that the network libraries' exit-time clean-up never runs beside one still inside them;
-  // one that has not ended by then is left behind, and the process ends without that clean-up.
-  std::fflush(nullptr);
-  if (!lw::WaitForRequestThreads(std::chrono::seconds(5))) std::_Exit(status);
-  return status;
+  // What the layers left running (the web layer's request threads) finishes first, so that no
+  // library's exit-time clean-up runs beside it.
+  return lw::EndProcess(status);
 }

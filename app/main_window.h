@@ -13,8 +13,8 @@
 #include "ui/controls/ui_button.h"
 #include "ui/controls/ui_label.h"
 #include "ui/controls/ui_picture.h"
-#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/ui_host.h"
+#include "ui/menus/ui_popup_menu.h"
 #include "ui/text/ui_edit.h"
 #include "ui/text/ui_list_view.h"
 

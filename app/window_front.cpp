@@ -7,7 +7,7 @@
 
 #include "app/main_window.h"
 #include "assets/embedded.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/x11_backend.h"
 #include "web/http_request_engine.h"

@@ -37,7 +37,7 @@
 #include "bench/harvest_words.h"
 #include "tests/support/test_support.h"
 #include "tools/main_window_frame.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
 #include "ui/core/window/x11_backend.h"

@@ -21,7 +21,7 @@
 #include "app/seed_text.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/window/x11_backend.h"
 
 namespace lw {

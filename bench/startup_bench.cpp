@@ -24,7 +24,7 @@
 #include "app/main_window.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/window/x11_backend.h"
 
 // Xlib's macros come after the project's headers.

@@ -22,7 +22,7 @@
 #include "tests/ui/timer_script.h"
 #include "tests/ui/core/x11_fixture.h"
 #include "tools/control_gallery/control_gallery.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

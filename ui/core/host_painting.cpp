@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/window/window_system.h"
 
 namespace lw {

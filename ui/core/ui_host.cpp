@@ -9,12 +9,12 @@
 
 #include "base/codepage.h"
 #include "base/programming_error.h"
-#include "ui/controls/ui_control.h"
 #include "ui/core/decode_ahead.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/host_requests.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
+#include "ui/core/ui_control.h"
 
 namespace lw {
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/controls/event_codes.h"
+#include "ui/core/event_codes.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/gfx/image.h"
 #include "ui/core/present_pacer.h"
@@ -214,7 +214,9 @@ class UiHost {
   // What the decorations are made of. The host calls these on its thread: the picture of
   // `icon` (the window's small icon; no pixels when it has none) at `rect`, the label of
   // `text` (GBK) at `rect`; each answers the created control, or null for none. And the
-  // label's new text when the window's changes.
+  // label's new text when the window's changes. By default they ask the installed
+  // HostDecorationMaker (host_decoration_maker.h; start-up installs one), and make none
+  // without it.
   virtual std::unique_ptr<UiControl> MakeIconPicture(const RectF& rect, const gfx::Bitmap& icon);
   virtual std::unique_ptr<UiControl> MakeTitleLabel(const RectF& rect, const std::string& text);
   virtual void SetTitleText(UiControl& label, const std::string& text);

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/text/list_rows.h"
 
 namespace lw {

@@ -42,11 +42,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/ui_control.h"
-#include "ui/controls/ui_popup_menu.h"
 #include "ui/controls/ui_scroll_bar.h"
 #include "ui/core/gfx/font.h"
 #include "ui/core/gfx/string_format.h"
+#include "ui/core/ui_control.h"
+#include "ui/menus/ui_popup_menu.h"
 #include "ui/text/image_list.h"
 #include "ui/text/list_model.h"
 

@@ -11,8 +11,8 @@
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/decode_ahead.h"
-#include "ui/core/start_toolkit.h"
 #include "ui/core/window/headless_backend.h"
 
 namespace lw {

@@ -13,7 +13,7 @@
 #include "tests/ui/core/x11_fixture.h"
 #include "assets/embedded.h"
 #include "ui/core/gfx/graphics.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/window_system.h"

@@ -4,7 +4,7 @@
 #include "tests/ui/controls/menu_rows.h"
 #include "tests/ui/text/list_view_fixture.h"
 #include "tests/ui/timer_script.h"
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw::test {
 namespace {

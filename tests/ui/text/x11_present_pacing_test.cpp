@@ -15,7 +15,7 @@
 #include "tests/support/test_support.h"
 #include "tests/ui/core/x11_fixture.h"
 #include "tools/main_window_frame.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/text/ui_list_view.h"
 

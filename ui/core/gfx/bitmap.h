@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/gfx_types.h"
 
 namespace lw::gfx {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/font.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/string_format.h"
 
 namespace lw::gfx::internal {

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/region.h"
 #include "ui/core/window/messages.h"
 

@@ -1,4 +1,4 @@
-#include "ui/controls/ui_control.h"
+#include "ui/core/ui_control.h"
 
 #include <algorithm>
 #include <cmath>

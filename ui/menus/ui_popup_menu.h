@@ -35,8 +35,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/controls/event_codes.h"
 #include "ui/controls/text_effects.h"
+#include "ui/core/event_codes.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/window/window_system.h"
 

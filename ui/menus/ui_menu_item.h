@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "ui/controls/ui_control.h"
-#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/gfx/string_format.h"
+#include "ui/core/ui_control.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw {
 

@@ -1,6 +1,6 @@
-#include "ui/controls/edit_context_menu.h"
+#include "ui/menus/edit_context_menu.h"
 
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw {
 

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "base/programming_error.h"
-#include "ui/controls/ui_menu_item.h"
-#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
+#include "ui/menus/ui_menu_item.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw {
 namespace {

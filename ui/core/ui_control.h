@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/controls/event_codes.h"
+#include "ui/core/event_codes.h"
 #include "ui/core/window/window_system.h"
 
 namespace lw {

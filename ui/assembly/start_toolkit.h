@@ -10,8 +10,9 @@ namespace lw {
 // In this order: the drawing layer's font configuration, the system's version, the default
 // font, the default cursor, the caption-button strip (once per process), the toolkit's window
 // class "Lw_Ui" (registered again when the window system has lost it, as after
-// ws::ShutdownWindowSystem), and the entries of the edit boxes' shared context menu (once;
-// EditContextMenu, ui/controls/edit_context_menu.h). Nothing is ever torn down.
+// ws::ShutdownWindowSystem), the maker of the hosts' caption decorations (a picture and a label,
+// CaptionDecorations), and the entries of the edit boxes' shared context menu (once;
+// EditContextMenu, ui/menus/edit_context_menu.h). Nothing is ever torn down.
 void StartToolkit();
 
 // Begins start-up's slow part (the font configuration and the default font) on a thread of its

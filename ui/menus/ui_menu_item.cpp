@@ -1,4 +1,4 @@
-#include "ui/controls/ui_menu_item.h"
+#include "ui/menus/ui_menu_item.h"
 
 #include <cmath>
 #include <map>

@@ -1,12 +1,13 @@
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 
 #include <mutex>
 
 #include "base/codepage.h"
-#include "ui/controls/edit_context_menu.h"
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/assembly/caption_decorations.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/window/window_system.h"
+#include "ui/menus/edit_context_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw {
 namespace {
@@ -40,6 +41,8 @@ void StartToolkitWith(const std::vector<std::string>& default_font_families) {
     RegisterToolkitClass("Lw_Ui", std::nullopt, std::nullopt, std::nullopt,
                          ws::WindowProc(&DefaultWindowProc));
   }
+  static const CaptionDecorations decorations;
+  HostDecorationMaker::Install(&decorations);
   static std::once_flag menu_once;
   std::call_once(menu_once, FillEditContextMenu);
 }

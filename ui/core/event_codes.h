@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/window/messages.h"
 

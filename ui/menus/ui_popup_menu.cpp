@@ -1,6 +1,6 @@
 // The menu object: its item records and settings, guarded for other threads. Showing it is in
 // ui_popup_menu_show.cpp.
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 
 #include <algorithm>
 #include <cmath>
