@@ -92,7 +92,14 @@ class X11PacingTest : public X11Fixture {
 
 TEST_F(X11PacingTest, TenThousandRowsFromAWorkerAreShownAtMostOncePerRefreshEndingWithTheLast) {
   ASSERT_EQ(RefreshInterval(), 16u);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // Each call from the worker waits for the host's thread, several times slower under a
+  // sanitizer (10^4 rows took 90 s alone): a fifth of the rows still makes hundreds of frames'
+  // worth of changes, which one by one would far pass the bound below.
+  constexpr int kRows = 2000;
+#else
   constexpr int kRows = 10000;
+#endif
   const uint64_t shown = host_->FramesShown();
   std::atomic<bool> done{false};
   const auto start = Clock::now();
