@@ -3,40 +3,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/display_probe.h"
 #include "app/headless_harvest.h"
-#include "app/settings.h"
+#include "app/program_start.h"
 #include "app/stop_signals.h"
 #include "app/window_front.h"
 #include "base/process_end.h"
-#include "suggest/suggest_server.h"
 
 namespace {
 
 int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
   lw::CommandLine command;
-  std::string error;
-  if (!lw::ParseCommandLine(args, command, &error)) {
-    std::fprintf(stderr, "harvester: %s\n%s", error.c_str(), lw::UsageText().c_str());
-    return lw::kExitUsage;
-  }
-  if (command.help) {
-    std::printf("%s", lw::HelpText().c_str());
-    return 0;
-  }
   lw::AppSettings settings;
-  if (!lw::SettingsForCommand(command, settings, &error)) {
-    std::fprintf(stderr, "harvester: %s\n", error.c_str());
-    return lw::kExitUsage;
-  }
+  if (const std::optional<int> status = lw::ReadCommand(args, command, settings)) return *status;
   // The window's connection to the X display, opened first: without one the program says so
   // before it starts anything. What the window needs besides is made meanwhile.
   if (!command.headless) lw::BeginWindowStart();
   _XDisplay* display = nullptr;
+  std::string error;
   if (!command.headless && !(display = lw::OpenXDisplay(&error))) {
     std::fprintf(stderr,
                  "harvester: the window needs an X display and none could be opened (%s); "
@@ -46,14 +34,7 @@ int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
   }
   // --demo: either front end harvests from a suggestion service inside the program.
   std::unique_ptr<lw::SuggestServer> demo;
-  if (command.demo) {
-    demo = std::make_unique<lw::SuggestServer>(lw::SuggestServerConfig{});
-    if (!demo->Start()) {
-      std::fprintf(stderr, "harvester: the demo suggestion service cannot start\n");
-      return 1;
-    }
-    settings.endpoint = demo->Endpoint();
-  }
+  if (!lw::StartDemoService(command, settings, demo)) return 1;
   if (command.headless) return lw::RunHeadlessHarvest(command, settings, signals);
   return lw::RunWindow(command, settings, signals, display);
 }
