@@ -111,34 +111,6 @@ class X11ListViewTest : public X11Fixture {
             kTop + static_cast<int>(kListTop + m.view.top + box.top + box.height / 2)};
   }
 
-  // The type of the property the clipboard's owner answers a UTF8_STRING request with.
-  std::string AnswerType() {
-    Window w = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 1, 1, 0, 0, 0);
-    Atom property = AtomNamed("PROBE");
-    XConvertSelection(probe_, AtomNamed("CLIPBOARD"), AtomNamed("UTF8_STRING"), property, w,
-                      CurrentTime);
-    XFlush(probe_);
-    std::string type;
-    XEvent e{};
-    PumpUntil([&] { return XCheckTypedWindowEvent(probe_, w, SelectionNotify, &e); });
-    if (e.type == SelectionNotify && e.xselection.property == property) {
-      Atom actual;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      XGetWindowProperty(probe_, w, property, 0, 1, False, AnyPropertyType, &actual, &format,
-                         &count, &after, &data);
-      if (data) XFree(data);
-      if (char* name = XGetAtomName(probe_, actual)) {
-        type = name;
-        XFree(name);
-      }
-    }
-    XDestroyWindow(probe_, w);
-    XFlush(probe_);
-    return type;
-  }
-
   Hwnd window_ = 0;
   std::unique_ptr<UiHost> host_;
   Control<UiListView> list_;
