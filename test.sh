@@ -25,10 +25,12 @@ status=0
 echo "== layers: every include points down"
 scripts/check_layers.sh || status=1
 
-run() {  # title, folder, ctest arguments...
+run() {  # title, folder, ctest arguments... (builds the targets in $targets, else all)
   local title=$1 dir=$2 start=$SECONDS; shift 2
   echo "== $title"
-  ninja -C "$dir" >/dev/null || { echo "build failed: $dir" >&2; ninja -C "$dir" | tail -40; status=1; return; }
+  # shellcheck disable=SC2086  # the targets are words
+  ninja -C "$dir" ${targets:-} >/dev/null ||
+    { echo "build failed: $dir" >&2; ninja -C "$dir" ${targets:-} | tail -40; status=1; return; }
   echo "-- built in $((SECONDS - start)) s"
   (cd "$dir" && ctest -j"$jobs" --output-on-failure "$@") || status=1
   echo "-- $title: $((SECONDS - start)) s"
@@ -45,7 +47,7 @@ windows_start=$SECONDS
 scripts/windows_stage.sh build/release || status=1
 echo "-- Windows: $((SECONDS - windows_start)) s"
 run "AddressSanitizer + UndefinedBehaviorSanitizer" build/asan
-run "ThreadSanitizer (threaded tests)" build/tsan -L threaded
+targets=threaded_tests run "ThreadSanitizer (threaded tests)" build/tsan -L threaded
 run "libFuzzer targets (a short run each)" build/fuzz
 
 echo "-- every stage: $SECONDS s"

@@ -9,9 +9,9 @@ struct _XDisplay;  // Xlib's Display
 
 namespace lw {
 
-// Begins what the window needs that takes a while and needs no display (its fonts, its
-// background picture) on threads of their own, so that it runs beside the program's own start
-// (connecting to the display); RunWindow takes it.
+// Prepares what the window needs that takes a while and needs no display: its fonts now, and
+// its background picture on a thread of its own, so that the decoding runs beside the program's
+// own start (connecting to the display); RunWindow takes both.
 void BeginWindowStart();
 
 // Runs the main window on the calling thread until it is closed, and answers the process's exit

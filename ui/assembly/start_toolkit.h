@@ -15,9 +15,8 @@ namespace lw {
 // EditContextMenu, ui/menus/edit_context_menu.h). Nothing is ever torn down.
 void StartToolkit();
 
-// Begins start-up's slow part (the font configuration and the default font) on a thread of its
-// own. A program may call it first thing, before the window system is there, so that the work
-// runs beside its own start; StartToolkit then finds it done or under way.
+// Does start-up's slow part (the font configuration and the default font) now. A program may
+// call it first thing, before the window system is there; StartToolkit then finds it done.
 void StartToolkitAhead();
 
 namespace detail {

@@ -21,10 +21,9 @@ constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 
 
 struct Shared {
   std::mutex mutex;
-  // The default font is made on a thread of its own (BeginDefaultFont); it is ready once that
-  // thread has made it (or found that none can be made).
+  // The default font is made once (BeginDefaultFont); it is ready once the thread that makes it
+  // has made it (or found that none can be made).
   std::condition_variable font_made;
-  std::thread font_thread;
   std::thread::id font_thread_id;
   bool font_begun = false;
   bool font_ready = false;
@@ -93,31 +92,13 @@ std::shared_ptr<gfx::Font> FirstFontOf(const std::vector<std::string>& families)
   return nullptr;
 }
 
-// The thread that makes the default font, waited for when the process ends before anything
-// asked for the font.
-void JoinFontThread() {
-  Shared& s = S();
-  std::thread thread;
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    thread = std::move(s.font_thread);
-  }
-  if (thread.joinable()) thread.join();
-}
-
-// Waits until the default font is made, when its making has begun. On the thread that makes it,
-// answers at once (while it probes families, there is none yet).
+// Waits until the default font is made, when its making has begun on another thread. On the
+// thread that makes it, answers at once (while it probes families, there is none yet).
 std::shared_ptr<gfx::Font> AwaitDefaultFont() {
   Shared& s = S();
   std::unique_lock<std::mutex> lock(s.mutex);
   if (!s.font_begun || std::this_thread::get_id() == s.font_thread_id) return s.default_font;
   s.font_made.wait(lock, [&] { return s.font_ready; });
-  if (s.font_thread.joinable()) {
-    std::thread done = std::move(s.font_thread);
-    lock.unlock();
-    done.join();
-    lock.lock();
-  }
   return s.default_font;
 }
 
@@ -148,22 +129,21 @@ namespace detail {
 
 void BeginDefaultFont(const std::vector<std::string>& font_families) {
   Shared& s = S();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.font_begun) return;
-  s.font_begun = true;
-  std::atexit(JoinFontThread);
-  // The font configuration and finding a family read files and lay text out (several
-  // milliseconds) while nothing on the screen needs a font yet. The thread waits for the lock
-  // until its id is noted.
-  s.font_thread = std::thread([families = font_families] {
-    std::shared_ptr<gfx::Font> font = FirstFontOf(families);
-    Shared& s = S();
+  {
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.default_font = std::move(font);
-    s.font_ready = true;
-    s.font_made.notify_all();
-  });
-  s.font_thread_id = s.font_thread.get_id();
+    if (s.font_begun) return;
+    s.font_begun = true;
+    s.font_thread_id = std::this_thread::get_id();
+  }
+  // Made here, not on a thread of its own: Pango and HarfBuzz must not make fonts on two threads
+  // at once, and a thread still probing families when the process ends would read statics that
+  // the end has already destroyed. Another thread asking meanwhile waits for it.
+  std::shared_ptr<gfx::Font> font = FirstFontOf(font_families);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.default_font = std::move(font);
+  s.font_ready = true;
+  s.font_thread_id = {};
+  s.font_made.notify_all();
 }
 
 void PrepareSharedResources(const std::vector<std::string>& font_families) {

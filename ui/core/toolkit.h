@@ -83,9 +83,8 @@ namespace detail {
 // cursor and the caption-button strip. Once per process; later calls only note the calling
 // thread as the toolkit's (ToolkitThread).
 void PrepareSharedResources(const std::vector<std::string>& font_families);
-// Begins making the default font (the font configuration first) on a thread of its own, once
-// per process: PrepareSharedResources does, and a program may do it earlier, so that it runs
-// beside what the program does before (connecting to the display).
+// Makes the default font (the font configuration first), once per process: PrepareSharedResources
+// does, and a program may do it earlier; another thread asking for the font meanwhile waits.
 void BeginDefaultFont(const std::vector<std::string>& font_families);
 // LoadImageFromBytes's decoding itself, without looking for a decoding begun ahead.
 std::unique_ptr<gfx::Image> DecodeImageBytes(std::span<const uint8_t> bytes, bool add_signature,
