@@ -15,11 +15,24 @@ configure() {  # folder, extra cmake arguments...
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure build/asan -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE=address,undefined -DLW_BUILD_BENCH=OFF
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_SANITIZE=thread -DLW_BUILD_BENCH=OFF
+# Line tables (-g1) are all the debug information a failing test's stack trace needs, and an
+# optimised build compiles about a third faster without the rest; ThreadSanitizer's build takes
+# -O1, which its authors advise, in half the time of -O2. lld links the test programs in less
+# than half the time of the default linker.
+lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${lld[@]}"
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE=address,undefined -DLW_BUILD_BENCH=OFF \
+  "${lld[@]}"
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "${lld[@]}" \
+  -DLW_SANITIZE=thread -DLW_BUILD_BENCH=OFF
 configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DLW_FUZZ=ON -DLW_BUILD_TESTS=OFF -DLW_BUILD_BENCH=OFF
+  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${lld[@]}" \
+  -DLW_FUZZ=ON -DLW_BUILD_TESTS=OFF -DLW_BUILD_BENCH=OFF
 
 status=0
 echo "== layers: every include points down"

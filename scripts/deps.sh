@@ -2,7 +2,7 @@
 # Installs the Debian packages this project needs, and nothing when they are all present.
 #   scripts/deps.sh run    what building and running the harvester needs
 #   scripts/deps.sh test   that, plus what the test suite needs (X server, window manager, tools,
-#                          clang with libFuzzer for the fuzz targets, what cpack -G DEB and
+#                          clang with libFuzzer for the fuzz targets, lld, what cpack -G DEB and
 #                          the package test use)
 #   scripts/deps.sh windows  what cross-building for 32-bit Windows and testing under Wine needs
 #                          (mingw-w64, Wine with the i386 architecture, NSIS), then the Debian
@@ -23,7 +23,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth openbox xcompmgr xclip imagemagick x11-utils
   fcitx5 fcitx5-chinese-addons dbus-x11
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   dpkg-dev file desktop-file-utils
 )
 
