@@ -10,16 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/headless_harvest.h"
-#include "app/settings.h"
+#include "app/program_start.h"
 #include "app/stop_signals.h"
 #include "base/codepage.h"
-#include "suggest/suggest_server.h"
-#include "web/web_fetch.h"
+#include "base/process_end.h"
 
 namespace {
 
@@ -41,20 +40,8 @@ std::vector<std::string> Utf8Arguments() {
 
 int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
   lw::CommandLine command;
-  std::string error;
-  if (!lw::ParseCommandLine(args, command, &error)) {
-    std::fprintf(stderr, "harvester: %s\n%s", error.c_str(), lw::UsageText().c_str());
-    return lw::kExitUsage;
-  }
-  if (command.help) {
-    std::printf("%s", lw::HelpText().c_str());
-    return 0;
-  }
   lw::AppSettings settings;
-  if (!lw::SettingsForCommand(command, settings, &error)) {
-    std::fprintf(stderr, "harvester: %s\n", error.c_str());
-    return lw::kExitUsage;
-  }
+  if (const std::optional<int> status = lw::ReadCommand(args, command, settings)) return *status;
   if (!command.headless) {
     std::fprintf(stderr,
                  "harvester: harvester-cli harvests without a window: give --headless and "
@@ -62,14 +49,7 @@ int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
     return lw::kExitUsage;
   }
   std::unique_ptr<lw::SuggestServer> demo;
-  if (command.demo) {
-    demo = std::make_unique<lw::SuggestServer>(lw::SuggestServerConfig{});
-    if (!demo->Start()) {
-      std::fprintf(stderr, "harvester: the demo suggestion service cannot start\n");
-      return 1;
-    }
-    settings.endpoint = demo->Endpoint();
-  }
+  if (!lw::StartDemoService(command, settings, demo)) return 1;
   return lw::RunHeadlessHarvest(command, settings, signals);
 }
 
@@ -86,9 +66,7 @@ int main() {
     lw::StopSignals signals;
     status = Run(Utf8Arguments(), signals);
   }
-  // A stopped request ends its thread within moments: wait for those threads (a little), so
-  // that none is still inside WinINet when the process ends.
-  std::fflush(nullptr);
-  if (!lw::WaitForRequestThreads(std::chrono::seconds(5))) std::_Exit(status);
-  return status;
+  // What the layers left running (the web layer's request threads) finishes first, so that no
+  // library's exit-time clean-up runs beside it.
+  return lw::EndProcess(status);
 }

@@ -6,27 +6,49 @@
 namespace lw {
 
 std::string UsageText() {
-  return "usage: harvester [--endpoint URL] [--output FILE] [--ca-file PEM] [--settings FILE]\n"
-         "       harvester --demo [--output FILE] [--settings FILE]\n"
+  return "usage: harvester [--endpoint URL] [--output FILE] [--format F] [--ca-file PEM]\n"
+         "                 [--settings FILE] [--fresh]\n"
+         "       harvester --demo [--output FILE] [--format F] [--settings FILE] [--fresh]\n"
          "       harvester --headless --seeds FILE [--endpoint URL] [--output FILE]\n"
-         "                 [--ca-file PEM] [--settings FILE]\n"
-         "       harvester --headless --demo --seeds FILE [--output FILE]\n"
+         "                 [--format F] [--ca-file PEM] [--settings FILE] [--fresh]\n"
+         "       harvester --headless --demo --seeds FILE [--output FILE] [--format F] [--fresh]\n"
          "\n"
          "Harvests long-tail keywords. Without --headless the program opens its window (it needs\n"
          "an X display). With --headless every line of FILE (UTF-8) is a seed; each accepted word\n"
-         "is printed as ID<TAB>word and appended to the output file (GBK, default 长尾词.txt);\n"
+         "is printed as ID<TAB>word and appended to the output file (default 长尾词.txt, in\n"
+         "the format --format chooses);\n"
          "status texts go to standard error, and a summary line at the end. Ctrl+C stops the\n"
          "harvest (exit status 130); a second Ctrl+C while it stops ends the program at once.\n"
+         "A refused request is asked again after a back-off wait; after too many refusals in a\n"
+         "row the harvest pauses itself (exit status 3). Exit status 4: words could not be\n"
+         "written to the output file. A harvest stopped, paused or cut off is kept in FILE.resume\n"
+         "beside the output file: the same seeds and output file continue it.\n"
          "  --endpoint URL   suggestion service: scheme, host, optional port and path prefix\n"
+         "  --format F       how the output file is written: gbk (default; one word a line,\n"
+         "                   CR LF), utf8 (UTF-8 without BOM, LF) or csv (UTF-8 with BOM,\n"
+         "                   CR LF, a header row and the columns ID,word,seed,depth)\n"
          "  --ca-file PEM    certificates to trust for HTTPS besides the system's\n"
          "  --settings FILE  a settings file of key = value lines, read instead of the user's\n"
-         "  --demo           harvest offline against a suggestion service on loopback\n";
+         "  --demo           harvest offline against a suggestion service on loopback\n"
+         "  --fresh          start over: ignore (and replace) the unfinished harvest's state\n";
 }
 
 std::string HelpText() {
   const std::filesystem::path settings = UserSettingsPath();
   const std::filesystem::path guide = UserGuidePath();
-  return UsageText() + "\nThe user's settings file (read when it exists): " +
+  return UsageText() +
+         "\nSettings file keys (key = value; the command's options win over them):\n"
+         "  endpoint, output_file, ca_file   as the options above\n"
+         "  output_format         gbk, utf8 or csv, as --format\n"
+         "  max_reply_mb          largest reply kept, 1 to 512 MiB (default 16)\n"
+         "  request_pause_ms      pause after each request (default 200)\n"
+         "  backoff_first_ms      wait after a first refusal, doubled for each further one in a\n"
+         "                        row (default 2000)\n"
+         "  backoff_max_ms        the longest back-off wait (default 60000); a longer\n"
+         "                        Retry-After of the service is honoured (up to an hour)\n"
+         "  refusals_before_pause refusals in a row that pause the harvest (default 6)\n"
+         "  title, link_qq, link_wangwang, link_guide   plain replacements of the stored texts\n"
+         "\nThe user's settings file (read when it exists): " +
          (settings.empty() ? "none (" + std::string(UserSettingsVariable()) + " is not set)"
                            : PathText(settings)) +
          "\nThe user guide: " + (guide.empty() ? std::string("not found") : PathText(guide)) + "\n";
@@ -53,6 +75,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
       c.headless = true;
     } else if (a == "--demo") {
       c.demo = true;
+    } else if (a == "--fresh") {
+      c.fresh = true;
     } else if (a == "--seeds") {
       if (!value(v)) return fail("--seeds needs a file");
       c.seeds_file = PathFromUtf8(v);
@@ -64,6 +88,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
     } else if (a == "--output") {
       if (!value(v)) return fail("--output needs a file");
       c.output_file = PathFromUtf8(v);
+    } else if (a == "--format") {
+      if (!value(v)) return fail("--format needs gbk, utf8 or csv");
+      c.output_format = ParseOutputFormat(v);
+      if (!c.output_format) return fail("--format must be gbk, utf8 or csv: " + v);
     } else if (a == "--ca-file") {
       if (!value(v)) return fail("--ca-file needs a file");
       c.ca_file = PathFromUtf8(v);
@@ -92,6 +120,7 @@ bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::
   if (!LoadStartupSettings(command.settings_file, UserSettingsPath(), s, error)) return false;
   if (command.endpoint) s.endpoint = *command.endpoint;
   if (command.output_file) s.output_file = *command.output_file;
+  if (command.output_format) s.output_format = *command.output_format;
   if (command.ca_file) s.ca_file = *command.ca_file;
   settings = std::move(s);
   return true;

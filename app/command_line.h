@@ -15,9 +15,11 @@ struct CommandLine {
   bool help = false;
   bool headless = false;  // harvest without a window; otherwise the program opens its window
   bool demo = false;      // harvest against a suggestion service started inside the program
+  bool fresh = false;     // the first harvest starts afresh, ignoring an unfinished one's state
   std::filesystem::path seeds_file;  // --headless only
   std::optional<std::string> endpoint;
   std::optional<std::filesystem::path> output_file;
+  std::optional<OutputFormat> output_format;
   std::optional<std::filesystem::path> ca_file;
   std::optional<std::filesystem::path> settings_file;
 };

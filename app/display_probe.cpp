@@ -45,20 +45,17 @@ std::string WithErrorsCaught(Open open) {
 
 }  // namespace
 
-bool XDisplayAvailable(std::string* why) {
+Display* OpenXDisplay(std::string* why) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
     if (why) *why = "DISPLAY is not set";
-    return false;
+    return nullptr;
   }
   Display* display = nullptr;
   const std::string said = WithErrorsCaught([&] { display = XOpenDisplay(nullptr); });
-  if (display) {
-    XCloseDisplay(display);
-    return true;
-  }
+  if (display) return display;
   if (why) *why = "DISPLAY=" + std::string(name) + (said.empty() ? "" : ": " + said);
-  return false;
+  return nullptr;
 }
 
 }  // namespace lw

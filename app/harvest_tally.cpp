@@ -1,63 +1,66 @@
 #include "app/harvest_tally.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 
 namespace lw {
-namespace {
-
-// The status code of a raw header block's status line ("HTTP/1.1 429 Too Many Requests").
-int StatusCode(std::string_view headers) {
-  size_t space = headers.find(' ');
-  if (space == std::string_view::npos) return 0;
-  return std::atoi(std::string(headers.substr(space + 1, 3)).c_str());
-}
-
-// Whether a JSON text sets "error_code" to 54001, blanks around the colon allowed.
-bool HoldsThrottleCode(std::string_view reply) {
-  constexpr std::string_view kKey = "\"error_code\"";
-  for (size_t at = reply.find(kKey); at != std::string_view::npos; at = reply.find(kKey, at + 1)) {
-    size_t i = at + kKey.size();
-    while (i < reply.size() && (reply[i] == ' ' || reply[i] == ':'))
-      ++i;
-    if (reply.substr(i, 5) == "54001" &&
-        (i + 5 == reply.size() || !std::isdigit(static_cast<unsigned char>(reply[i + 5])))) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-ReplyKind ClassifyReply(std::string_view reply, std::string_view reply_headers) {
-  if (reply_headers.empty()) return ReplyKind::kNoReply;
-  const int status = StatusCode(reply_headers);
-  if (status == 403 || status == 429) return ReplyKind::kRefused;
-  if (HoldsThrottleCode(reply) || reply.find("verify_auth_token") != std::string_view::npos) {
-    return ReplyKind::kRefused;
-  }
-  return ReplyKind::kReply;
-}
 
 void HarvestTally::Count(ReplyKind kind) {
   if (kind == ReplyKind::kNoReply) ++no_reply_;
   if (kind == ReplyKind::kRefused) ++refused_;
 }
 
-std::string HarvestTally::SummaryLine(int words, double seconds) const {
-  const int sent = sent_, no_reply = no_reply_, refused = refused_;
-  char line[256];
+void HarvestTally::CountWait(std::chrono::milliseconds wait) {
+  ++waits_;
+  wait_ms_ += wait.count();
+}
+
+HarvestCounts HarvestTally::Counts() const {
+  HarvestCounts c;
+  c.sent = sent_;
+  c.no_reply = no_reply_;
+  c.refused = refused_;
+  c.words = words_;
+  c.unwritten = unwritten_;
+  c.replaced = replaced_;
+  c.waits = waits_;
+  c.wait_ms = wait_ms_;
+  return c;
+}
+
+std::string SummaryLine(const HarvestReport& report, double seconds) {
+  const HarvestCounts& c = report.counts;
+  auto plural = [](int n) { return n == 1 ? "" : "s"; };
+  char line[512];
   std::snprintf(line, sizeof line,
                 "harvester: %d request%s sent, %d without a reply, %d refused, %d word%s "
-                "accepted in %.1f s",
-                sent, sent == 1 ? "" : "s", no_reply, refused, words, words == 1 ? "" : "s",
-                seconds);
+                "accepted in %.1f s, %d back-off wait%s (%.1f s)",
+                c.sent, plural(c.sent), c.no_reply, c.refused, c.words, plural(c.words), seconds,
+                c.waits, plural(c.waits), static_cast<double>(c.wait_ms) / 1000.0);
   std::string text = line;
-  if (refused > 0) {
+  if (report.resumed_seed > 0) {
+    std::snprintf(line, sizeof line, ", resumed at seed %d after %d earlier word%s",
+                  report.resumed_seed, report.earlier_words, plural(report.earlier_words));
+    text += line;
+  } else {
+    text += ", started afresh";
+  }
+  if (c.unwritten > 0) {
+    std::snprintf(line, sizeof line, ", %d word%s not written to the output file", c.unwritten,
+                  plural(c.unwritten));
+    text += line;
+  }
+  if (c.replaced > 0) {
+    std::snprintf(line, sizeof line,
+                  ", %d word%s written with '?' for characters GBK cannot hold (--format utf8 or "
+                  "csv keeps them)",
+                  c.replaced, plural(c.replaced));
+    text += line;
+  }
+  if (report.end == HarvestEnd::kPaused) {
+    text += " (paused after refusals in a row: run the same command later to continue)";
+  } else if (c.refused > 0) {
     text += " (the service refused requests: it may be throttling this client)";
-  } else if (sent > 0 && no_reply == sent) {
+  } else if (c.sent > 0 && c.no_reply == c.sent) {
     text += " (no request got a reply: check the endpoint and the network)";
   }
   return text;

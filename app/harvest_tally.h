@@ -4,35 +4,68 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <string>
-#include <string_view>
+
+#include "app/suggestion_reply.h"
 
 namespace lw {
 
-enum class ReplyKind {
-  kReply,    // the service answered
-  kNoReply,  // the request failed, timed out or its reply passed the size limit
-  kRefused,  // the service refused it: HTTP 403 or 429, or its throttling answer (error 54001,
-             // a verify_auth_token captcha demand)
+// A snapshot of a harvest's counts.
+struct HarvestCounts {
+  int sent = 0;
+  int no_reply = 0;
+  int refused = 0;
+  int words = 0;      // words accepted by this run (not those listed again from an earlier one)
+  int unwritten = 0;  // accepted words the output file did not take
+  int waits = 0;      // back-off waits after refusals
+  long long wait_ms = 0;
+  int replaced = 0;  // words written in GBK with "?" for characters GBK cannot hold
 };
 
-// The kind of a finished fetch, from its reply text and its raw reply headers (empty when no
-// reply came).
-ReplyKind ClassifyReply(std::string_view reply, std::string_view reply_headers);
+// How a harvest ended, for the front ends.
+enum class HarvestEnd {
+  kRunning,
+  kNothingToHarvest,  // the keyword text was empty
+  kFinished,
+  kStopped,
+  kPaused,  // it paused itself after too many refusals in a row; a new start continues it
+};
 
+// The counts, the end and where the harvest began, for the summary line.
+struct HarvestReport {
+  HarvestCounts counts;
+  HarvestEnd end = HarvestEnd::kRunning;
+  int resumed_seed = 0;   // the seed a resumed harvest went on with; 0: it started afresh
+  int earlier_words = 0;  // the words an earlier run had written, listed again
+};
+
+// Counted by the worker, read at any time from any thread.
 class HarvestTally {
  public:
   void CountSent() { ++sent_; }
   void Count(ReplyKind kind);
-
-  // "harvester: 61 requests sent, 0 without a reply, 0 refused, 60 words accepted in 12.4 s",
-  // with a hint when the service refused requests or none got a reply.
-  std::string SummaryLine(int words, double seconds) const;
+  void CountWords(int n) { words_ += n; }
+  void CountUnwritten(int n) { unwritten_ += n; }
+  void CountReplaced(int n) { replaced_ += n; }
+  void CountWait(std::chrono::milliseconds wait);
+  HarvestCounts Counts() const;
 
  private:
   std::atomic<int> sent_{0};
   std::atomic<int> no_reply_{0};
   std::atomic<int> refused_{0};
+  std::atomic<int> words_{0};
+  std::atomic<int> unwritten_{0};
+  std::atomic<int> replaced_{0};
+  std::atomic<int> waits_{0};
+  std::atomic<long long> wait_ms_{0};
 };
+
+// "harvester: 61 requests sent, 0 without a reply, 0 refused, 60 words accepted in 12.4 s, 0
+// back-off waits (0.0 s), started afresh", one line: the back-off waits, where the harvest
+// began, the words the output file did not take, the words GBK output had to write with "?", and a
+// hint when the service refused requests, none got a reply or the harvest paused itself.
+std::string SummaryLine(const HarvestReport& report, double seconds);
 
 }  // namespace lw

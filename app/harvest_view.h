@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lw {
 
@@ -27,6 +28,23 @@ class HarvestView {
   virtual void EnsureVisible(int row) = 0;
   virtual void SetStatusText(const std::string& text) = 0;
   virtual void SetStartDisabled(bool disabled) = 0;
+
+  // A harvest taken up again lists the words an earlier run wrote: the rows become those words,
+  // numbered from 1, and the last is made visible. A list draws them once, not once a row.
+  virtual void RefillRows(const std::vector<std::string>& words) {
+    DeleteAllRows();
+    for (const std::string& word : words) {
+      const int row = InsertRow();
+      SetCellText(row, 1, std::to_string(row));
+      SetCellText(row, 2, word);
+    }
+    EnsureVisible(RowCount());
+  }
+  // A later figure of a countdown whose first text SetStatusText showed.
+  virtual void UpdateCountdown(const std::string& text) { SetStatusText(text); }
+  // Says something a person at a terminal should read besides the status (English): a saved
+  // state not taken up, an output file that cannot be written.
+  virtual void Notice(const std::string& /*text*/) {}
 };
 
 }  // namespace lw

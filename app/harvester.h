@@ -11,29 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "app/harvest_run.h"
+#include "app/harvest_settings.h"
+#include "app/harvest_texts.h"
 #include "app/harvest_view.h"
-#include "base/codepage.h"
-#include "web/fetch_request.h"
+#include "app/suggestion_reply.h"
 
 namespace lw {
-
-// The status texts, GBK like every text of the program.
-inline const std::string kStatusStarted = Utf8ToGbk("运行状态：软件已开始运行，请稍后......");
-inline const std::string kStatusFinished = Utf8ToGbk("运行状态：任务完成");
-inline const std::string kStatusStopped = Utf8ToGbk("运行状态：任务停止");
-
-// Fetches one request and answers the reply as GBK text (or the time-out message). It must
-// return soon after `stop` is requested; what it returns then is not used.
-using SuggestionFetch = std::function<std::string(const FetchRequest&, std::stop_token)>;
-
-struct HarvestSettings {
-  std::string endpoint;                            // scheme, host, optional port and path prefix
-  std::filesystem::path output_file;               // accepted words are appended here
-  size_t max_reply_bytes = kDefaultMaxReplyBytes;  // a larger reply is a failed request
-};
-
-// "运行状态：正在采集第【n】个关键词【seed】，请稍后......" (GBK) for seed number n.
-std::string SeedStatusText(int n, const std::string& seed);
 
 class Harvester {
  public:
@@ -45,10 +29,12 @@ class Harvester {
   Harvester& operator=(const Harvester&) = delete;
 
   // The start button: status text, start button disabled, a new worker. A harvest still
-  // running is stopped first, so there is never more than one.
+  // running is stopped first, so there is never more than one. A harvest of the same seeds
+  // into the same output file as an unfinished one continues it.
   void StartHarvest();
   // The stop button: status text, start button enabled, the running harvest ended at once.
-  // Once it has returned, that harvest changes nothing any more and sends no request.
+  // Once it has returned, that harvest changes nothing any more and sends no request; its
+  // worker saves where it stood as it ends.
   void StopHarvest();
 
   // Waits until the current worker thread has ended (for front ends without a window). With
@@ -58,15 +44,11 @@ class Harvester {
   // Whether every worker thread started so far, stopped ones too, has ended.
   bool AllWorkersFinished();
 
- private:
-  struct Run;
-  void RunHarvest(Run& run);
-  // Runs `action` through the view unless the run has been stopped; false when stopped.
-  bool Act(Run& run, const std::function<void()>& action);
+  // What the current harvest (the last started) has come to so far.
+  HarvestReport Report();
 
-  // Appends the accepted words to the output file, on the worker: a slow or blocked file holds
-  // up neither the view nor the stop. Nothing is written once the run is stopped.
-  bool WriteLines(Run& run, const std::vector<std::string>& words);
+ private:
+  std::shared_ptr<HarvestRun> Current();
 
   HarvestView& view_;
   SuggestionFetch fetch_;
@@ -76,8 +58,9 @@ class Harvester {
   std::mutex output_mutex_;
 
   struct Worker;
-  std::mutex mutex_;             // guards workers_
+  std::mutex mutex_;             // guards workers_ and started_
   std::vector<Worker> workers_;  // the last one is the current harvest
+  bool started_ = false;
 };
 
 }  // namespace lw

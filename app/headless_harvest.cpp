@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/harvest_tally.h"
 #include "app/harvester.h"
 #include "app/headless_view.h"
 #include "app/seed_text.h"
@@ -29,43 +28,46 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
     return kExitUsage;
   }
 
-  HarvestSettings harvest{settings.endpoint, settings.output_file, settings.max_reply_bytes};
+  HarvestSettings harvest;
+  harvest.endpoint = settings.endpoint;
+  harvest.output_file = settings.output_file;
+  harvest.output_format = settings.output_format;
+  harvest.max_reply_bytes = settings.max_reply_bytes;
+  harvest.backoff = settings.backoff;
+  harvest.fresh = command.fresh;
   if (command.demo) {
     std::fprintf(stderr, "harvester: demo suggestion service at %s\n", harvest.endpoint.c_str());
   }
   if (!settings.ca_file.empty()) SetExtraCaFile(settings.ca_file);
 
   HeadlessView view(keyword_text, stdout, stderr);
-  HarvestTally tally;
-  Harvester harvester(
-      view,
-      [&tally](const FetchRequest& request, std::stop_token stop) {
-        if (stop.stop_requested()) return std::string();
-        tally.CountSent();
-        std::string headers;
-        std::string reply = WebFetch(request, stop, &headers);
-        if (!stop.stop_requested()) tally.Count(ClassifyReply(reply, headers));
-        return reply;
-      },
-      harvest);
+  Harvester harvester(view, FetchSuggestionReply, harvest);
 
   // The stop signals act as the stop button, at any moment: one that came before the harvest
   // could start means it never starts.
   const auto start = Clock::now();
-  bool finished = false;
+  bool ended = false;
   if (!signals.Stopped()) {
     harvester.StartHarvest();
-    finished = harvester.WaitForWorker(signals.Token());
+    ended = harvester.WaitForWorker(signals.Token());
   }
-  if (!finished) {
+  if (!ended) {
     harvester.StopHarvest();
     harvester.WaitForWorker();
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::fprintf(stderr, "%s\n", tally.SummaryLine(view.ListedRows(), seconds).c_str());
+  const HarvestReport report = harvester.Report();
+  std::fprintf(stderr, "%s\n", SummaryLine(report, seconds).c_str());
   std::fflush(stderr);
-  if (view.Status() == kStatusFinished) return kExitFinished;
-  return signals.Stopped() ? kExitStopped : 1;
+  if (report.counts.unwritten > 0) return kExitUnwritten;
+  switch (report.end) {
+    case HarvestEnd::kFinished:
+      return kExitFinished;
+    case HarvestEnd::kPaused:
+      return kExitPaused;
+    default:
+      return signals.Stopped() ? kExitStopped : 1;
+  }
 }
 
 }  // namespace lw

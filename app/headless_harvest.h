@@ -9,14 +9,18 @@ namespace lw {
 
 inline constexpr int kExitFinished = 0;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPaused = 3;     // the harvest paused itself after refusals in a row
+inline constexpr int kExitUnwritten = 4;  // words could not be written to the output file
 inline constexpr int kExitStopped = StopSignals::kExitStatus;
 
 // Harvests the seeds of `command` with `settings` (the command's options, and with --demo the
 // endpoint of the suggestion service the program started, already applied).
 // The stop signals act as the stop button, whenever they come. At the end one summary line
 // goes to standard error: requests sent, those without a reply, those the service refused,
-// words accepted and the time taken. Answers the exit status: 0 after the harvest finished,
-// 130 after a stop, 2 when the seeds file cannot be read or holds nothing.
+// words accepted, the time taken, the back-off waits and where the harvest began. Answers the
+// exit status: 4 when words could not be written to the output file; otherwise 0 after the
+// harvest finished, 3 after it paused itself, 130 after a stop, 2 when the seeds file cannot
+// be read or holds nothing.
 int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
                        StopSignals& signals);
 

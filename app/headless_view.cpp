@@ -39,6 +39,13 @@ void HeadlessView::SetStatusText(const std::string& text) {
   }
 }
 
+void HeadlessView::Notice(const std::string& text) {
+  if (!status_out_) return;
+  const std::string line = "harvester: " + text + "\n";
+  std::fwrite(line.data(), 1, line.size(), status_out_);
+  std::fflush(status_out_);
+}
+
 std::string HeadlessView::Status() {
   std::lock_guard<std::mutex> lock(mutex_);
   return status_;

@@ -26,6 +26,9 @@ class HeadlessView : public HarvestView {
   void EnsureVisible(int) override {}
   void SetStatusText(const std::string& text) override;
   void SetStartDisabled(bool disabled) override { start_disabled_ = disabled; }
+  // A countdown's later figures are kept, not printed: one line a wait.
+  void UpdateCountdown(const std::string& text) override { status_ = text; }
+  void Notice(const std::string& text) override;
 
   // The last status text (GBK), and how many rows the list holds.
   std::string Status();

@@ -3,37 +3,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
 #include "app/display_probe.h"
 #include "app/headless_harvest.h"
-#include "app/settings.h"
+#include "app/program_start.h"
 #include "app/stop_signals.h"
 #include "app/window_front.h"
-#include "suggest/suggest_server.h"
-#include "web/web_fetch.h"
+#include "base/process_end.h"
 
 namespace {
 
 int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
   lw::CommandLine command;
-  std::string error;
-  if (!lw::ParseCommandLine(args, command, &error)) {
-    std::fprintf(stderr, "harvester: %s\n%s", error.c_str(), lw::UsageText().c_str());
-    return lw::kExitUsage;
-  }
-  if (command.help) {
-    std::printf("%s", lw::HelpText().c_str());
-    return 0;
-  }
   lw::AppSettings settings;
-  if (!lw::SettingsForCommand(command, settings, &error)) {
-    std::fprintf(stderr, "harvester: %s\n", error.c_str());
-    return lw::kExitUsage;
-  }
-  if (!command.headless && !lw::XDisplayAvailable(&error)) {
+  if (const std::optional<int> status = lw::ReadCommand(args, command, settings)) return *status;
+  // The window's connection to the X display, opened first: without one the program says so
+  // before it starts anything. What the window needs besides is made meanwhile.
+  if (!command.headless) lw::BeginWindowStart();
+  _XDisplay* display = nullptr;
+  std::string error;
+  if (!command.headless && !(display = lw::OpenXDisplay(&error))) {
     std::fprintf(stderr,
                  "harvester: the window needs an X display and none could be opened (%s); "
                  "without one, harvest with --headless (see --help)\n",
@@ -42,16 +34,9 @@ int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
   }
   // --demo: either front end harvests from a suggestion service inside the program.
   std::unique_ptr<lw::SuggestServer> demo;
-  if (command.demo) {
-    demo = std::make_unique<lw::SuggestServer>(lw::SuggestServerConfig{});
-    if (!demo->Start()) {
-      std::fprintf(stderr, "harvester: the demo suggestion service cannot start\n");
-      return 1;
-    }
-    settings.endpoint = demo->Endpoint();
-  }
+  if (!lw::StartDemoService(command, settings, demo)) return 1;
   if (command.headless) return lw::RunHeadlessHarvest(command, settings, signals);
-  return lw::RunWindow(command, settings, signals);
+  return lw::RunWindow(command, settings, signals, display);
 }
 
 }  // namespace
@@ -64,10 +49,7 @@ int main(int argc, char** argv) {
     lw::StopSignals signals;
     status = Run(std::vector<std::string>(argv + 1, argv + argc), signals);
   }
-  // A stopped request ends its thread within moments. Wait for those threads (a little), so
-  // that the network libraries' exit-time clean-up never runs beside one still inside them;
-  // one that has not ended by then is left behind, and the process ends without that clean-up.
-  std::fflush(nullptr);
-  if (!lw::WaitForRequestThreads(std::chrono::seconds(5))) std::_Exit(status);
-  return status;
+  // What the layers left running (the web layer's request threads) finishes first, so that no
+  // library's exit-time clean-up runs beside it.
+  return lw::EndProcess(status);
 }

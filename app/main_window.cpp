@@ -18,6 +18,9 @@ constexpr const char* kFontFamily = "微软雅黑";
 constexpr gfx::Argb kSelectedBackground = 0x320088FF;
 // How long closing waits for a stopped worker to end; a stopped request ends within moments.
 constexpr auto kWorkerEndLimit = std::chrono::seconds(10);
+// How long closing waits for the stopped worker to save where it stood: moments, unless its
+// output file blocks it (a pipe nobody reads); then the process ends without that save.
+constexpr auto kCloseSaveLimit = std::chrono::seconds(3);
 
 std::string Gbk(const char* utf8) {
   return Utf8ToGbk(utf8);
@@ -49,6 +52,7 @@ bool MainWindow::MakeForm() {
                     [this](ws::Hwnd h, ws::Message m, ws::WParam w, ws::LParam l) -> ws::LResult {
                       if (m == WindowView::kRunAction) return WindowView::RunAction(w);
                       if (m == ws::WM_CLOSE && settings_.closing) {
+                        StopHarvestAndWait(kCloseSaveLimit);
                         settings_.closing();
                         return 0;
                       }
@@ -95,7 +99,9 @@ void MainWindow::CreateControls() {
                            .grid = 3,
                            .single_selection = 0,
                            .selected_background = kSelectedBackground,
-                           .font_name = Font()});
+                           .font_name = Font(),
+                           .copy_column = 2,
+                           .context_menu = 1});
   results_.AddColumn(0, "ID", 45, 1);
   results_.AddColumn(0, Gbk("长尾词列表"), 196, 1);
 
@@ -184,18 +190,23 @@ void MainWindow::RebuildMenu(const std::string& first_text, std::span<const uint
                 link(kLinkGuide, settings_.link_guide));
 }
 
-void MainWindow::WaitForHarvest() {
+void MainWindow::StopHarvestAndWait(std::chrono::milliseconds limit) {
   if (!harvester_) return;
   harvester_->StopHarvest();
   // Every worker, stopped earlier ones too, may be waiting for this thread to run its last
   // action: answer them meanwhile, until all have ended.
   // A worker's end posts nothing, so look every few milliseconds (on a real clock, whatever
   // clock the window system keeps).
-  const auto limit = std::chrono::steady_clock::now() + kWorkerEndLimit;
-  while (!harvester_->AllWorkersFinished() && std::chrono::steady_clock::now() < limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!harvester_->AllWorkersFinished() && std::chrono::steady_clock::now() < end) {
     ws::ProcessPendingMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+void MainWindow::WaitForHarvest() {
+  if (!harvester_) return;
+  StopHarvestAndWait(kWorkerEndLimit);
   view_->Detach();
   harvester_.reset();
 }

@@ -2,6 +2,7 @@
 // commands the user gives through them.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,8 +13,8 @@
 #include "ui/controls/ui_button.h"
 #include "ui/controls/ui_label.h"
 #include "ui/controls/ui_picture.h"
-#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/ui_host.h"
+#include "ui/menus/ui_popup_menu.h"
 #include "ui/text/ui_edit.h"
 #include "ui/text/ui_list_view.h"
 
@@ -28,8 +29,8 @@ struct MainWindowSettings {
   std::string link_qq;
   std::string link_wangwang;
   std::string link_guide;
-  // Called when the window is asked to close, after the host has hidden it. The program ends
-  // the process there.
+  // Called when the window is asked to close, after the host has hidden it and a running
+  // harvest has been stopped and has saved where it stood. The program ends the process there.
   std::function<void()> closing;
 };
 
@@ -85,6 +86,8 @@ class MainWindow {
   void RebuildMenu(const std::string& first_text, std::span<const uint8_t> first_icon,
                    MenuAction first_action);
   void WaitForHarvest();
+  // Stops the harvest and serves the window until every worker has ended or `limit` passed.
+  void StopHarvestAndWait(std::chrono::milliseconds limit);
 
   MainWindowSettings settings_;
   ws::Hwnd window_ = 0;

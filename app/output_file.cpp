@@ -1,6 +1,7 @@
 #include "app/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +10,11 @@
 namespace lw {
 
 bool AppendLine(const std::filesystem::path& path, std::string_view word, std::stop_token stop) {
-  std::string line(word);
-  line += "\r\n";
+  return AppendRecord(path, std::string(word) + "\r\n", {}, stop);
+}
+
+bool AppendRecord(const std::filesystem::path& path, std::string_view record,
+                  std::string_view preamble, std::stop_token stop) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -20,6 +24,10 @@ bool AppendLine(const std::filesystem::path& path, std::string_view word, std::s
     ::close(fd);
     return false;
   }
+  std::string line;
+  struct stat st {};
+  if (!preamble.empty() && ::fstat(fd, &st) == 0 && st.st_size == 0) line = preamble;
+  line += record;
   ssize_t written;
   do {
     written = ::write(fd, line.data(), line.size());

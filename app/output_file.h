@@ -15,4 +15,9 @@ namespace lw {
 bool AppendLine(const std::filesystem::path& path, std::string_view word,
                 std::stop_token stop = {});
 
+// Appends `record` (the bytes of one record, its line end included) in the same way; when the
+// file is empty, `preamble` (a header) goes before it in the same append.
+bool AppendRecord(const std::filesystem::path& path, std::string_view record,
+                  std::string_view preamble, std::stop_token stop = {});
+
 }  // namespace lw

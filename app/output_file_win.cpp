@@ -13,8 +13,11 @@
 namespace lw {
 
 bool AppendLine(const std::filesystem::path& path, std::string_view word, std::stop_token stop) {
-  std::string line(word);
-  line += "\r\n";
+  return AppendRecord(path, std::string(word) + "\r\n", {}, stop);
+}
+
+bool AppendRecord(const std::filesystem::path& path, std::string_view record,
+                  std::string_view preamble, std::stop_token stop) {
   HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -26,6 +29,11 @@ bool AppendLine(const std::filesystem::path& path, std::string_view word, std::s
   std::lock_guard<std::mutex> lock(in_process);
   OVERLAPPED whole{};
   const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+  // The size is read under the lock, so that only one writer finds the file empty.
+  std::string line;
+  LARGE_INTEGER size{};
+  if (!preamble.empty() && GetFileSizeEx(file, &size) && size.QuadPart == 0) line = preamble;
+  line += record;
   DWORD written = 0;
   LARGE_INTEGER end{};
   const BOOL ok = SetFilePointerEx(file, end, nullptr, FILE_END) &&

@@ -42,6 +42,13 @@ bool IsPathPrefix(std::string_view path) {
   return true;
 }
 
+// A whole number from `least` to `most`, or -1.
+long long WholeNumber(std::string_view s, long long least, long long most) {
+  if (!AllDigits(s) || s.size() > 12) return -1;
+  const long long n = std::stoll(std::string(s));
+  return n < least || n > most ? -1 : n;
+}
+
 }  // namespace
 
 AppSettings::AppSettings()
@@ -103,6 +110,10 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
     } else if (key == "output_file") {
       if (value.empty()) return fail("output_file must not be empty");
       next.output_file = PathFromUtf8(value);
+    } else if (key == "output_format") {
+      const std::optional<OutputFormat> format = ParseOutputFormat(value);
+      if (!format) return fail("output_format must be gbk, utf8 or csv");
+      next.output_format = *format;
     } else if (key == "ca_file") {
       next.ca_file = PathFromUtf8(value);
     } else if (key == "max_reply_mb") {
@@ -112,6 +123,19 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
                     std::to_string(kMaxReplyMbLimit));
       }
       next.max_reply_bytes = static_cast<size_t>(std::stoi(value)) << 20;
+    } else if (key == "request_pause_ms") {
+      const long long ms = WholeNumber(value, 0, kLongestWaitSettingMs);
+      if (ms < 0) return fail("request_pause_ms must be a whole number from 0 to 3600000");
+      next.backoff.pause = std::chrono::milliseconds(ms);
+    } else if (key == "backoff_first_ms" || key == "backoff_max_ms") {
+      const long long ms = WholeNumber(value, 1, kLongestWaitSettingMs);
+      if (ms < 0) return fail(key + " must be a whole number from 1 to 3600000");
+      (key == "backoff_first_ms" ? next.backoff.first : next.backoff.cap) =
+          std::chrono::milliseconds(ms);
+    } else if (key == "refusals_before_pause") {
+      const long long n = WholeNumber(value, 1, kMostRefusalsBeforePause);
+      if (n < 0) return fail("refusals_before_pause must be a whole number from 1 to 1000");
+      next.backoff.refusals_before_pause = static_cast<int>(n);
     } else if (key == "title") {
       next.title = Utf8ToGbk(value);
     } else if (key == "link_qq") {
@@ -123,6 +147,10 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
     } else {
       return fail("unknown key " + key);
     }
+  }
+  if (next.backoff.first > next.backoff.cap) {
+    if (error) *error = std::string(source) + ": backoff_first_ms is longer than backoff_max_ms";
+    return false;
   }
   settings = std::move(next);
   return true;

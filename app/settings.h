@@ -8,22 +8,33 @@
 #include <string>
 #include <string_view>
 
+#include "app/output_format.h"
+#include "app/refusal_backoff.h"
 #include "web/fetch_request.h"
 
 namespace lw {
 
 // The largest reply limit a setting may choose, in MiB (the default is kDefaultMaxReplyBytes).
 inline constexpr int kMaxReplyMbLimit = 512;
+// The longest pause or wait a setting may choose, in milliseconds (an hour), and the most
+// refusals in a row it may allow before the harvest pauses itself.
+inline constexpr long long kLongestWaitSettingMs = 3'600'000;
+inline constexpr int kMostRefusalsBeforePause = 1000;
 
 struct AppSettings {
   // Scheme, host, optional port and optional path prefix of the suggestion endpoint.
   std::string endpoint;
   // The file accepted words are appended to; relative to the current folder.
   std::filesystem::path output_file;
+  // How accepted words are written there.
+  OutputFormat output_format = OutputFormat::kGbk;
   // Extra trusted certificates (PEM) for HTTPS; empty: the system's only.
   std::filesystem::path ca_file;
   // A reply body larger than this is abandoned as a failed request.
   size_t max_reply_bytes = kDefaultMaxReplyBytes;
+  // The pause after each request, and how refusals are met: the first back-off wait, the
+  // longest, and how many refusals in a row pause the harvest.
+  BackoffSettings backoff;
   // Plain replacements of the stored hidden texts (GBK); empty: the stored one is used.
   std::string title;
   std::string link_qq;
@@ -39,9 +50,11 @@ struct AppSettings {
 bool NormaliseEndpoint(std::string& endpoint, std::string* error);
 
 // Reads settings from the text of a settings file (UTF-8; a leading byte-order mark is
-// skipped). Keys: endpoint, output_file, ca_file, max_reply_mb (1 to 512), title, link_qq,
-// link_wangwang, link_guide. False, with `error` naming `source` and the wrong line, for an
-// unknown key or a bad value; `settings` is then unchanged.
+// skipped). Keys: endpoint, output_file, output_format (gbk, utf8, csv), ca_file, max_reply_mb (1
+// to 512), request_pause_ms (0 to an hour), backoff_first_ms and backoff_max_ms (1 ms to an hour,
+// the first no longer than the longest), refusals_before_pause (1 to 1000), title, link_qq,
+// link_wangwang, link_guide. False, with `error` naming `source` and the wrong line, for an unknown
+// key or a bad value; `settings` is then unchanged.
 bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string* error,
                        std::string_view source = "settings");
 

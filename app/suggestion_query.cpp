@@ -54,16 +54,38 @@ std::string TextAfterLast(std::string_view text, std::string_view marker, bool i
   return std::string(text.substr(at - 1 + marker.size()));
 }
 
-std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser) {
+std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser,
+                                          std::stop_token stop) {
   std::vector<std::string> suggestions;
   std::string cut = TextAfterLast(reply, "[", false);
   if (cut.empty()) return suggestions;
-  parser.Search("\"(.*?)\"", cut);
+  parser.Search("\"(.*?)\"", cut, false, true, true, false, stop);
   int count = parser.MatchCount();
   suggestions.reserve(static_cast<size_t>(count));
-  for (int k = 1; k <= count; ++k)
+  for (int k = 1; k <= count && !stop.stop_requested(); ++k)
     suggestions.push_back(parser.SubMatchText(k, 1));
   return suggestions;
+}
+
+std::unordered_map<std::string, std::string> Utf8SuggestionForms(std::string_view utf8_reply,
+                                                                 std::stop_token stop) {
+  std::unordered_map<std::string, std::string> forms;
+  const size_t bracket = utf8_reply.rfind('[');
+  if (bracket == std::string_view::npos) return forms;
+  // '[' and '"' never occur inside a UTF-8 character, so a byte search finds what the pattern
+  // search finds in the GBK form.
+  size_t at = bracket + 1;
+  for (int n = 1;; ++n) {
+    if (n % 4096 == 0 && stop.stop_requested()) break;
+    const size_t open = utf8_reply.find('"', at);
+    if (open == std::string_view::npos) break;
+    const size_t close = utf8_reply.find('"', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view word = utf8_reply.substr(open + 1, close - open - 1);
+    forms.emplace(Utf8ToGbk(word), std::string(word));
+    at = close + 1;
+  }
+  return forms;
 }
 
 }  // namespace lw

@@ -1,8 +1,10 @@
 // Turning a word into a suggestion request and a suggestion reply into words.
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pattern/regex_object.h"
@@ -37,6 +39,15 @@ std::string GbkToUtf8(std::string_view gbk);
 std::string TextAfterLast(std::string_view text, std::string_view marker, bool ignore_case);
 
 // The quoted strings after the last "[" of a reply, in reply order, unescaped as they stand.
-std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser);
+// A reply may hold millions of them: once `stop` is requested the parse ends soon, with part
+// of them or none, for a caller that is about to throw them away.
+std::vector<std::string> ParseSuggestions(std::string_view reply, RegexObject& parser,
+                                          std::stop_token stop = {});
+
+// The UTF-8 form of each suggestion of a UTF-8 reply, by its GBK form (as ParseSuggestions
+// finds it in the reply converted to GBK): the quoted strings after the last "[". A GBK form
+// met again keeps its first UTF-8 form. Ends soon, with part of them, once `stop` is requested.
+std::unordered_map<std::string, std::string> Utf8SuggestionForms(std::string_view utf8_reply,
+                                                                 std::stop_token stop = {});
 
 }  // namespace lw

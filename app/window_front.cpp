@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "ui/core/start_toolkit.h"
+#include "assets/embedded.h"
+#include "ui/assembly/start_toolkit.h"
+#include "ui/core/ui_host.h"
 #include "ui/core/window/x11_backend.h"
 #include "web/http_request_engine.h"
 #include "web/web_fetch.h"
@@ -14,9 +16,9 @@
 namespace lw {
 namespace {
 
-// Closing the window ends the program at once, whatever runs: a harvest ends with it. Every
-// line of the output file is written whole and closed as it is accepted, so nothing written
-// is lost; words not yet written are.
+// Closing the window ends the program at once, whatever runs: a harvest ends with it (the main
+// window has stopped it and let its worker save where it stood). Every line of the output file
+// is written whole and closed as it is accepted, so nothing written is lost.
 [[noreturn]] void EndProgram() {
   std::fflush(nullptr);
   std::_Exit(0);
@@ -24,9 +26,15 @@ namespace {
 
 }  // namespace
 
-int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals) {
+void BeginWindowStart() {
+  StartToolkitAhead();
+  UiHost::DecodeBackgroundAhead(assets::WindowBackground());
+}
+
+int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals,
+              _XDisplay* display) {
   std::string error;
-  if (!ws::UseX11WindowSystem(&error)) {
+  if (!ws::UseX11WindowSystem(display, &error)) {
     std::fprintf(stderr, "harvester: the window cannot open on the X display (%s)\n",
                  error.c_str());
     return 1;
@@ -38,11 +46,13 @@ int RunWindow(const CommandLine& command, const AppSettings& settings, StopSigna
   }
 
   MainWindowSettings s;
-  s.harvest = {settings.endpoint, settings.output_file, settings.max_reply_bytes};
-  s.fetch = [](const FetchRequest& request, std::stop_token stop) {
-    if (stop.stop_requested()) return std::string();
-    return WebFetch(request, stop);
-  };
+  s.harvest.endpoint = settings.endpoint;
+  s.harvest.output_file = settings.output_file;
+  s.harvest.output_format = settings.output_format;
+  s.harvest.max_reply_bytes = settings.max_reply_bytes;
+  s.harvest.backoff = settings.backoff;
+  s.harvest.fresh = command.fresh;
+  s.fetch = FetchSuggestionReply;
   s.title = settings.title;
   s.link_qq = settings.link_qq;
   s.link_wangwang = settings.link_wangwang;

@@ -5,12 +5,21 @@
 #include "app/settings.h"
 #include "app/stop_signals.h"
 
+struct _XDisplay;  // Xlib's Display
+
 namespace lw {
+
+// Prepares what the window needs that takes a while and needs no display: its fonts now, and
+// its background picture on a thread of its own, so that the decoding runs beside the program's
+// own start (connecting to the display); RunWindow takes both.
+void BeginWindowStart();
 
 // Runs the main window on the calling thread until it is closed, and answers the process's exit
 // status. `settings` already hold the command's options (and, with --demo, the endpoint of the
 // suggestion service the program started). The stop signals end the program as closing the
-// window does. Called only once an X display has been found to answer (XDisplayAvailable).
-int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals);
+// window does. `display` is the connection to the X display that OpenXDisplay made; the window
+// uses it.
+int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals,
+              _XDisplay* display);
 
 }  // namespace lw

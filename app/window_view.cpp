@@ -14,6 +14,16 @@ void WindowView::Invoke(const std::function<void()>& action) {
   ws::SendMessage(window_, kRunAction, reinterpret_cast<ws::WParam>(&action), 0);
 }
 
+void WindowView::RefillRows(const std::vector<std::string>& words) {
+  results_.DeleteAllRows();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const int row = results_.InsertRow(0, std::to_string(i + 1));
+    results_.SetCellText(row, 2, words[i], false);
+  }
+  results_.EnsureVisible(results_.RowCount());
+  results_.RedrawFrom(1);
+}
+
 ws::LResult WindowView::RunAction(ws::WParam action) {
   (*reinterpret_cast<const std::function<void()>*>(action))();
   return 1;

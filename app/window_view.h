@@ -39,6 +39,8 @@ class WindowView : public HarvestView {
   void EnsureVisible(int row) override { results_.EnsureVisible(row); }
   void SetStatusText(const std::string& text) override { status_.SetText(text); }
   void SetStartDisabled(bool disabled) override { start_.Disabled(disabled ? 1 : 0); }
+  // The rows are made without drawing them, and the visible ones are drawn once at the end.
+  void RefillRows(const std::vector<std::string>& words) override;
 
  private:
   ws::Hwnd window_;

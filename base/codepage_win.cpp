@@ -39,8 +39,23 @@ bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-// Where the piece of `text` that starts at `from` ends.
+// A GBK lead byte without a trail byte after it: a character of its own (GbkCharLength). The
+// system would take the next byte with it whatever that byte is, and so count characters
+// differently from every walk over the text.
+bool IsStrayGbkLead(std::string_view text, size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  return byte >= 0x81 && byte <= 0xFE && GbkCharLength(text, at) == 1;
+}
+
+// Where the piece of `text` that starts at `from` ends. A GBK piece holds at least one
+// character and also ends before a stray lead byte, which Decode takes on its own.
 size_t PieceEnd(std::string_view text, size_t from, UINT code_page) {
+  if (code_page == 936) {
+    size_t at = from + GbkCharLength(text, from);
+    while (at < text.size() && at - from < kPiece && !IsStrayGbkLead(text, at))
+      at += GbkCharLength(text, at);
+    return at;
+  }
   if (text.size() - from <= kPiece) return text.size();
   if (code_page == CP_UTF8) {
     size_t end = from + kPiece;
@@ -61,6 +76,12 @@ size_t PieceEnd(std::string_view text, size_t from, UINT code_page) {
 template <typename Sink>
 bool Decode(std::string_view text, UINT code_page, Sink sink) {
   for (size_t from = 0; from < text.size();) {
+    if (code_page == 936 && IsStrayGbkLead(text, from)) {
+      // Decoded as the replacement character, and the byte after it on its own.
+      if (wchar_t* target = sink(1)) *target = 0xFFFD;
+      ++from;
+      continue;
+    }
     const size_t end = PieceEnd(text, from, code_page);
     const char* piece = text.data() + from;
     const int bytes = static_cast<int>(end - from);

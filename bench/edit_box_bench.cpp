@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
 #include "ui/text/ui_edit.h"

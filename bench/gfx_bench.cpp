@@ -2,8 +2,8 @@
 // and clearing and filling a whole main-window frame.
 #include <benchmark/benchmark.h>
 
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/draw_helpers.h"
-#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 
 namespace lw {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "tools/main_window_frame.h"
-#include "ui/controls/ui_control.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/toolkit.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
 

@@ -1,11 +1,14 @@
-// The result list under a long harvest, drawn (headless window system): a row appended with
-// its two cells set (its number and the word) and made visible, for every accepted word, up to
-// 10^6 rows. The list is the main window's: 255 × 257 at (12, 30), two columns, grid 3.
+// The result list under a long harvest, drawn: a row appended with its two cells set (its
+// number and the word) and made visible, for every accepted word, up to 10^6 rows. The list is
+// the main window's: 255 × 257 at (12, 30), two columns, grid 3. The window lives on the
+// headless window system, or (the *_Xvfb forms) shown on an X server of the benchmark's own.
 //
 //   BM_HarvestFromWorker  the appends made by a worker thread while the host thread serves the
 //                         window, as the harvest makes them: every operation crosses to the
 //                         host's thread and waits for it there
 //   BM_HarvestOnHost      the same appends made on the host's thread itself
+//   BM_HarvestFromWorker_Xvfb, BM_HarvestOnHost_Xvfb  the same two on a real X server, where
+//                         presenting a frame costs what it costs on a user's screen
 //       Each fills the list to a thousand rows short of 10^3, 10^4, 10^5 and 10^6 (on the
 //       host's thread, without drawing: the rows are the same, only the time to make them is
 //       saved) and measures the thousand appends, made the harvest's way, that end at each.
@@ -32,10 +35,12 @@
 
 #include "base/codepage.h"
 #include "bench/harvest_words.h"
+#include "tests/support/test_support.h"
 #include "tools/main_window_frame.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
+#include "ui/core/window/x11_backend.h"
 #include "ui/text/ui_list_view.h"
 
 namespace lw {
@@ -48,12 +53,32 @@ using bench::HeapBytes;
 using bench::Micros;
 using bench::Words;
 
-// The main window with its result list, on the headless window system.
+// Where the window is shown.
+enum class Screen { kHeadless, kXvfb };
+
+test::XServer& Server() {
+  static test::XServer server;
+  return server;
+}
+
+// Installs the window system for `screen`; false, with `why`, when it cannot be had.
+bool UseScreen(Screen screen, std::string* why) {
+  if (screen == Screen::kHeadless) return ws::UseHeadlessWindowSystem() != nullptr;
+  if (!Server().running()) {
+    *why = "no X server: " + Server().why();
+    return false;
+  }
+  setenv("DISPLAY", Server().display().c_str(), 1);
+  return ws::UseX11WindowSystem(why);
+}
+
+// The main window with its result list, on the window system already installed; on a real
+// display it is shown, as the harvest's is.
 struct ResultWindow {
-  ResultWindow() {
-    ws::UseHeadlessWindowSystem();
+  explicit ResultWindow(Screen screen) {
     StartToolkit();
     window = demo::OpenMainWindow(host);
+    if (screen == Screen::kXvfb) ws::ShowWindow(window, ws::SW_SHOWNORMAL);
     list.CreateListView(window, 12, 30, 255, 257,
                         {.grid = 3,
                          .single_selection = 0,
@@ -158,10 +183,16 @@ struct Run {
   }
 };
 
-// Runs `harvest` with a fresh window and a Run, then reports the run's figures.
-void Measure(benchmark::State& state, const std::function<void(ResultWindow&, Run&)>& harvest) {
+// Runs `harvest` with a fresh window on `screen` and a Run, then reports the run's figures.
+void Measure(benchmark::State& state, const std::function<void(ResultWindow&, Run&)>& harvest,
+             Screen screen = Screen::kHeadless) {
   for (auto _ : state) {
-    ResultWindow w;
+    std::string why;
+    if (!UseScreen(screen, &why)) {
+      state.SkipWithError(why.c_str());
+      return;
+    }
+    ResultWindow w(screen);
     Run run;
     run.heap_before = HeapBytes();
     harvest(w, run);
@@ -171,39 +202,63 @@ void Measure(benchmark::State& state, const std::function<void(ResultWindow&, Ru
   }
 }
 
+void HarvestFromWorker(benchmark::State& state, Screen screen) {
+  Measure(
+      state,
+      [](ResultWindow& w, Run& run) {
+        run.Harvest(w.list, [&](int count) {
+          std::atomic<bool> done{false};
+          std::thread worker([&] {
+            Words words;
+            for (int i = 0; i < count; ++i)
+              AppendWord(w.list, words);
+            done = true;
+            ws::PostMessage(w.window, ws::WM_USER, 0, 0);  // wakes the host's loop
+          });
+          ws::Msg msg;
+          while (!done && ws::GetMessage(msg))
+            ws::DispatchMessage(msg);
+          worker.join();
+          ws::ProcessPendingMessages();
+        });
+      },
+      screen);
+}
+
+void HarvestOnHost(benchmark::State& state, Screen screen) {
+  Measure(
+      state,
+      [](ResultWindow& w, Run& run) {
+        run.Harvest(w.list, [&](int count) {
+          Words words;
+          for (int i = 0; i < count; ++i) {
+            AppendWord(w.list, words);
+            ws::ProcessPendingMessages();
+          }
+        });
+      },
+      screen);
+}
+
 void BM_HarvestFromWorker(benchmark::State& state) {
-  Measure(state, [](ResultWindow& w, Run& run) {
-    run.Harvest(w.list, [&](int count) {
-      std::atomic<bool> done{false};
-      std::thread worker([&] {
-        Words words;
-        for (int i = 0; i < count; ++i)
-          AppendWord(w.list, words);
-        done = true;
-        ws::PostMessage(w.window, ws::WM_USER, 0, 0);  // wakes the host's loop
-      });
-      ws::Msg msg;
-      while (!done && ws::GetMessage(msg))
-        ws::DispatchMessage(msg);
-      worker.join();
-      ws::ProcessPendingMessages();
-    });
-  });
+  HarvestFromWorker(state, Screen::kHeadless);
 }
 BENCHMARK(BM_HarvestFromWorker)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_HarvestOnHost(benchmark::State& state) {
-  Measure(state, [](ResultWindow& w, Run& run) {
-    run.Harvest(w.list, [&](int count) {
-      Words words;
-      for (int i = 0; i < count; ++i) {
-        AppendWord(w.list, words);
-        ws::ProcessPendingMessages();
-      }
-    });
-  });
+  HarvestOnHost(state, Screen::kHeadless);
 }
 BENCHMARK(BM_HarvestOnHost)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_HarvestFromWorker_Xvfb(benchmark::State& state) {
+  HarvestFromWorker(state, Screen::kXvfb);
+}
+BENCHMARK(BM_HarvestFromWorker_Xvfb)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_HarvestOnHost_Xvfb(benchmark::State& state) {
+  HarvestOnHost(state, Screen::kXvfb);
+}
+BENCHMARK(BM_HarvestOnHost_Xvfb)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // With LW_BENCH_FULL set: all 10^6 appends made the harvest's way on the host's thread, every
 // thousand timed (minutes, not seconds).
@@ -222,7 +277,8 @@ const bool kEveryRowRegistered = [] {
 }();
 
 void BM_DeleteAllRows(benchmark::State& state) {
-  ResultWindow w;
+  ws::UseHeadlessWindowSystem();
+  ResultWindow w(Screen::kHeadless);
   for (auto _ : state) {
     state.PauseTiming();
     Fill(w.list, kRows);
@@ -233,7 +289,8 @@ void BM_DeleteAllRows(benchmark::State& state) {
 BENCHMARK(BM_DeleteAllRows)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_FrameAtTheEnd(benchmark::State& state) {
-  ResultWindow w;
+  ws::UseHeadlessWindowSystem();
+  ResultWindow w(Screen::kHeadless);
   Fill(w.list, kRows);
   state.counters["last_visible"] = w.list.Metrics().last_visible;
   for (auto _ : state)

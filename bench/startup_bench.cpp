@@ -1,23 +1,30 @@
 // The main window's start-up under Xvfb: the time from starting the program to its first frame
 // on the screen, its resident memory once idle, and the resident memory of a window whose
 // result list holds 10^5 rows.
+//
+// Beside each start of the program the floor is timed the same way: startup_floor, the least a
+// program must do to show a frame of the same size (open the display, map a window, put one
+// image). The figures: the program's mean time to its first frame (the benchmark's time), the
+// floor's (floor_ms) and their ratio (ratio_to_floor).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/install_layout.h"
 #include "app/main_window.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/window/x11_backend.h"
 
 // Xlib's macros come after the project's headers.
@@ -55,36 +62,58 @@ bool WindowShown(Display* d) {
   return shown;
 }
 
-// Starts the program, waits for its first frame, then (once idle) reads its memory.
+// Starts `argv`, waits until its window shows on the screen and answers the seconds that took
+// (negative when it did not show) and the process id, which the caller ends.
+std::pair<double, int> TimeToFirstFrame(Display* d, const std::vector<std::string>& argv) {
+  const auto start = Clock::now();
+  const int pid = test::StartQuietly(argv);
+  bool shown = false;
+  for (int i = 0; i < 20000 && !(shown = WindowShown(d)); ++i)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return {shown ? seconds : -1, pid};
+}
+
+// Ends a process this benchmark started and waits until the screen is empty again.
+void End(Display* d, int pid) {
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  for (int i = 0; i < 5000 && WindowShown(d); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Starts the floor and then the program, waits for each one's first frame, then (once idle)
+// reads the program's memory.
 void BM_FirstFrameAndIdleMemory(benchmark::State& state) {
   if (!Server().running()) {
     state.SkipWithError(("no X server: " + Server().why()).c_str());
     return;
   }
   Display* d = XOpenDisplay(Server().display().c_str());
-  double idle = 0;
+  const std::string display = "DISPLAY=" + Server().display();
+  const RectI r = kMainWindowRect;
+  double idle = 0, floor = 0, program = 0;
   int runs = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    const int pid =
-        test::StartQuietly({"env", "DISPLAY=" + Server().display(),
-                            (ProgramFolder() / "harvester").string(), "--output", "/dev/null"});
-    bool shown = false;
-    for (int i = 0; i < 20000 && !(shown = WindowShown(d)); ++i)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (!shown) state.SkipWithError("the window did not show");
+    const auto [floor_seconds, floor_pid] = TimeToFirstFrame(
+        d, {"env", display, (ProgramFolder() / "startup_floor").string(), std::to_string(r.left),
+            std::to_string(r.top), std::to_string(r.width()), std::to_string(r.height())});
+    End(d, floor_pid);
+    const auto [seconds, pid] = TimeToFirstFrame(
+        d, {"env", display, (ProgramFolder() / "harvester").string(), "--output", "/dev/null"});
+    state.SetIterationTime(std::max(seconds, 0.0));
+    if (seconds < 0 || floor_seconds < 0) state.SkipWithError("a window did not show");
     std::this_thread::sleep_for(std::chrono::seconds(1));
     idle += RssMiB(pid);
+    floor += floor_seconds;
+    program += seconds;
     ++runs;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    // The next run starts on an empty screen.
-    for (int i = 0; i < 5000 && WindowShown(d); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    End(d, pid);
   }
   state.counters["idle_rss_MiB"] = runs ? idle / runs : 0;
+  state.counters["floor_ms"] = runs ? floor * 1000 / runs : 0;
+  state.counters["ratio_to_floor"] = floor > 0 ? program / floor : 0;
   XCloseDisplay(d);
 }
 BENCHMARK(BM_FirstFrameAndIdleMemory)

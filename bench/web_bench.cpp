@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "app/harvest_state_file.h"
 #include "app/harvester.h"
 #include "app/headless_view.h"
 #include "base/codepage.h"
@@ -15,11 +16,20 @@ namespace lw {
 namespace {
 
 SuggestionFetch RealFetch() {
-  return [](const FetchRequest& r, std::stop_token stop) { return WebFetch(r, stop); };
+  return FetchSuggestionReply;
 }
 
 std::filesystem::path Output() {
   return std::filesystem::temp_directory_path() / "lw_bench_output.txt";
+}
+
+// Each harvest starts afresh, whatever state an earlier one (stopped) left.
+HarvestSettings Settings(const SuggestServer& server) {
+  HarvestSettings s;
+  s.endpoint = server.Endpoint();
+  s.output_file = Output();
+  s.fresh = true;
+  return s;
 }
 
 // One seed whose graph holds 60 words: 60 expansions, each a real HTTP request and a pause.
@@ -30,7 +40,7 @@ void BM_HeadlessHarvest(benchmark::State& state) {
   for (auto _ : state) {
     server.ClearRequests();
     HeadlessView view(Utf8ToGbk("连衣裙"), nullptr, nullptr);
-    Harvester harvester(view, RealFetch(), {server.Endpoint(), Output()});
+    Harvester harvester(view, RealFetch(), Settings(server));
     auto start = Clock::now();
     harvester.StartHarvest();
     harvester.WaitForWorker();
@@ -54,7 +64,7 @@ void BM_StopWhileRequestNeverAnswers(benchmark::State& state) {
     state.PauseTiming();
     server.ClearRequests();
     HeadlessView view(Utf8ToGbk("连衣裙"), nullptr, nullptr);
-    Harvester harvester(view, RealFetch(), {server.Endpoint(), Output()});
+    Harvester harvester(view, RealFetch(), Settings(server));
     harvester.StartHarvest();
     for (int i = 0; i < 5000 && server.Requests().empty(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,6 +74,8 @@ void BM_StopWhileRequestNeverAnswers(benchmark::State& state) {
     harvester.WaitForWorker();
   }
   state.SetLabel("stop to worker end");
+  std::filesystem::remove(Output());
+  std::filesystem::remove(HarvestStateFile::ForOutput(Output()));
 }
 BENCHMARK(BM_StopWhileRequestNeverAnswers)
     ->Iterations(20)

@@ -133,7 +133,8 @@ RegexObject::RegexObject(const RegexObject& other) = default;
 RegexObject& RegexObject::operator=(const RegexObject& other) = default;
 
 bool RegexObject::Search(std::string_view pattern, std::string_view text, bool case_sensitive,
-                         bool multi_line, bool global, bool quote_placeholder) {
+                         bool multi_line, bool global, bool quote_placeholder,
+                         std::stop_token stop) {
   engine_.reset();
   result_.reset();
 
@@ -174,7 +175,7 @@ bool RegexObject::Search(std::string_view pattern, std::string_view text, bool c
   // The first attempt checks that the text is well-formed UTF-16 (a converted text always is);
   // later ones skip that check, which would otherwise walk the rest of the text every time.
   uint32_t match_options = 0;
-  while (offset <= subject.size()) {
+  while (offset <= subject.size() && !stop.stop_requested()) {
     int rc = pcre2_match(engine->code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()),
                          subject.size(), offset, match_options, data.get(), MatchLimits());
     if (rc < 0) break;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,11 @@ class RegexObject {
 
   // Compiles `pattern` with the given options and runs it over `text` at once. With
   // quote_placeholder, every "#引号" in the pattern stands for a double quote. True when the
-  // search produced a match collection (possibly empty); false for an invalid pattern.
+  // search produced a match collection (possibly empty); false for an invalid pattern. A
+  // search of a long text ends soon after `stop` is requested, with the matches found so far.
   bool Search(std::string_view pattern, std::string_view text, bool case_sensitive = false,
-              bool multi_line = true, bool global = true, bool quote_placeholder = false);
+              bool multi_line = true, bool global = true, bool quote_placeholder = false,
+              std::stop_token stop = {});
 
   // The pattern of the last Search, or "" when there was none.
   std::string PatternText() const;

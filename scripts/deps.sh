@@ -2,7 +2,7 @@
 # Installs the Debian packages this project needs, and nothing when they are all present.
 #   scripts/deps.sh run    what building and running the harvester needs
 #   scripts/deps.sh test   that, plus what the test suite needs (X server, window manager, tools,
-#                          clang with libFuzzer for the fuzz targets, what cpack -G DEB and
+#                          clang with libFuzzer for the fuzz targets, lld, what cpack -G DEB and
 #                          the package test use)
 #   scripts/deps.sh windows  what cross-building for 32-bit Windows and testing under Wine needs
 #                          (mingw-w64, Wine with the i386 architecture, NSIS), then the Debian
@@ -23,7 +23,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   xvfb xauth openbox xcompmgr xclip imagemagick x11-utils
   fcitx5 fcitx5-chinese-addons dbus-x11
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   dpkg-dev file desktop-file-utils
 )
 
@@ -44,8 +44,23 @@ case "$profile" in
   *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
+# A check that found everything installed is noted in build/; until dpkg's record of what is
+# installed changes, the next check of the same packages has nothing to ask (./run.sh starts
+# the program sooner).
+case ${BASH_SOURCE[0]} in
+  */*) here=${BASH_SOURCE[0]%/*} ;;
+  *) here=. ;;
+esac
+stamp=$here/../build/.deps-$profile
+dpkg_record=/var/lib/dpkg/status
+if [ "$profile" != windows ] && [ -f "$stamp" ] && [ "$stamp" -nt "$dpkg_record" ]; then
+  checked=
+  read -r checked < "$stamp" || true
+  [ "$checked" = "${wanted[*]}" ] && exit 0
+fi
+
 sudo=()
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$EUID" -ne 0 ]; then
   sudo=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
@@ -69,10 +84,18 @@ if [ "$profile" = windows ] && ! dpkg --print-foreign-architectures | grep -qx i
   need_update=true
 fi
 
+# One dpkg-query for them all: each installed package as name:arch, which a wanted name with
+# an architecture (wine32:i386) matches whole and a name without one by its name.
+declare -A installed=()
+while read -r package status; do
+  [ "$status" = installed ] || continue
+  installed[$package]=1
+  installed[${package%%:*}]=1
+done < <(dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Status}\n' "${wanted[@]}" \
+  2>/dev/null || true)
 missing=()
 for p in "${wanted[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
@@ -88,6 +111,9 @@ if $need_update; then
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   apt install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "$profile" != windows ]; then
+  { mkdir -p "${stamp%/*}" && printf '%s\n' "${wanted[*]}" > "$stamp"; } 2>/dev/null || true
 fi
 
 if [ "$profile" = windows ]; then

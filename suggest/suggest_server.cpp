@@ -25,6 +25,7 @@ RecordedRequest ToRecord(const httplib::Request& req) {
     r.headers.emplace_back(name, value);
   }
   r.body = req.body;
+  r.at = std::chrono::steady_clock::now();
   return r;
 }
 
@@ -67,6 +68,28 @@ void HugeReply(httplib::Response& res, const std::string& query, size_t size, bo
                                sink.write(bytes.data(), bytes.size());
                                return true;
                              });
+  }
+}
+
+// A refusal as the throttling service gives it.
+void Refuse(httplib::Response& res, const RefusalPlan& plan) {
+  switch (plan.kind) {
+    case RefusalKind::kThrottleBody:
+      res.set_content(
+          "{\"error_code\":54001,\"error_msg\":\"\",\"verify_auth_token\":\"Rq7Tz2Wm\"}",
+          "application/json; charset=utf-8");
+      return;
+    case RefusalKind::kTooManyRequests:
+      res.status = 429;
+      if (plan.retry_after_seconds >= 0) {
+        res.set_header("Retry-After", std::to_string(plan.retry_after_seconds));
+      }
+      res.set_content("<html><body>Too Many Requests</body></html>", "text/html");
+      return;
+    case RefusalKind::kForbidden:
+      res.status = 403;
+      res.set_content("<html><body>Forbidden</body></html>", "text/html");
+      return;
   }
 }
 
@@ -159,6 +182,10 @@ void SuggestServer::Stop() {
   server_.reset();
 }
 
+void SuggestServer::SetRefusals(RefusalPlan plan) {
+  refusals_.Set(std::move(plan));
+}
+
 void SuggestServer::SetSuggestFault(SuggestFault fault, int number) {
   std::lock_guard<std::mutex> lock(mutex_);
   fault_ = fault;
@@ -209,6 +236,10 @@ void SuggestServer::Route() {
       number = fault_number_;
     }
     const std::string query = req.get_param_value("query");
+    if (refusals_.Refuse(query)) {
+      Refuse(res, refusals_.Plan());
+      return;
+    }
     switch (fault) {
       case SuggestFault::kNeverAnswer:
         while (Wait(1000)) {

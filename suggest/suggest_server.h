@@ -16,10 +16,12 @@
 //   /utf8, /big5        a Chinese text in UTF-8 or Big5
 //   /echo, /dir/sub/echo  200 with "ok"
 // A request whose target is an absolute URL (as a client sends it to a proxy) is answered
-// "proxied <URL>". Every request is recorded.
+// "proxied <URL>". Every request is recorded. A refusal plan (SetRefusals) makes the service
+// refuse chosen queries as a throttling service does, before any fault.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -29,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "suggest/refusal_plan.h"
 #include "suggest/suggestion_graph.h"
 
 namespace httplib {
@@ -43,6 +46,7 @@ struct RecordedRequest {
   std::string path;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  std::chrono::steady_clock::time_point at;  // when it came
 
   // The value of the first header of that name (any case), or "".
   std::string Header(std::string_view name) const;
@@ -89,6 +93,10 @@ class SuggestServer {
   std::string Endpoint() const;
 
   void SetSuggestFault(SuggestFault fault, int number = 0);
+  // Refuses the queries of `plan` (see RefusalPlan); the counts of refusals start again.
+  void SetRefusals(RefusalPlan plan);
+  // How many refusals the service has given since the plan was set.
+  int RefusalsGiven() const { return refusals_.Given(); }
   std::vector<RecordedRequest> Requests() const;
   void ClearRequests();
 
@@ -110,6 +118,7 @@ class SuggestServer {
   SuggestFault fault_ = SuggestFault::kNone;
   int fault_number_ = 0;
   std::vector<RecordedRequest> requests_;
+  Refusals refusals_;
 };
 
 }  // namespace lw

@@ -16,6 +16,7 @@
 #define INTERNET_OPTION_SERVER_CERT_CONTEXT 80
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -301,15 +302,37 @@ class RequestTransfer {
       if (announced > 0 && !body_.Announce(announced)) return false;
     }
     while (true) {
+      // A dropped connection keeps what came before it.
+      DWORD available = 0;
+      if (!Available(available)) return !Abandoned() && !body_.failed();
+      if (available == 0) return true;
+      // What has come is read at once, never by a waited read: the count a waited read leaves
+      // behind cannot be trusted (Wine writes 0 over it once its call returns, which may be after
+      // the read has completed, and a piece would pass for the end of the body).
       shared_->piece_size = 0;
       const bool read = Complete([&] {
-        return InternetReadFile(request_.get(), shared_->piece, kPieceSize, &shared_->piece_size);
+        return InternetReadFile(request_.get(), shared_->piece, std::min(available, kPieceSize),
+                                &shared_->piece_size);
       });
-      // A dropped connection keeps what came before it.
       if (!read) return !Abandoned() && !body_.failed();
-      if (shared_->piece_size == 0) return true;
       if (!body_.Keep(shared_->piece, shared_->piece_size)) return false;
     }
+  }
+
+  // Waits until some of the body has come, or all of it: `available` is then the bytes that can
+  // be read at once, 0 at the end. The count is asked again after each wait, since only an
+  // answer given at once is sure.
+  bool Available(DWORD& available) {
+    while (!Abandoned()) {
+      available = 0;
+      if (InternetQueryDataAvailable(request_.get(), &available, 0, 0)) return true;
+      if (GetLastError() != ERROR_IO_PENDING) {
+        shared_->error = GetLastError();
+        return false;
+      }
+      if (!Wait(shared_)) return false;
+    }
+    return false;
   }
 
   std::string RawHeaders() {

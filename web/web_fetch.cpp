@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/codepage.h"
+#include "base/process_end.h"
 #include "base/wait.h"
 #include "web/http_request_engine.h"
 
@@ -108,9 +109,19 @@ class RequestThreads {
   long long started_ = 0;
 };
 
-// Never destroyed: threads may still run when the process ends.
+// How long the end of the process waits for request threads: a stopped request ends its thread
+// within moments; one that has not ended by then is left behind, and the process ends without
+// its exit-time clean-up.
+constexpr std::chrono::seconds kEndWait{5};
+
+// Never destroyed: threads may still run when the process ends. The process's end waits for
+// them (a little) before the network libraries' exit-time clean-up.
 RequestThreads& Threads() {
-  static RequestThreads* const threads = new RequestThreads();
+  static RequestThreads* const threads = [] {
+    auto* made = new RequestThreads();
+    BeforeProcessEnd([made] { return made->WaitForAll(kEndWait); });
+    return made;
+  }();
   return *threads;
 }
 

@@ -32,8 +32,9 @@ int LiveRequestThreads();
 long long RequestThreadsStarted();
 
 // Waits, at most `limit`, until every request thread has ended, and answers whether they all
-// have. Before the process ends, so that no request thread is still inside the network
-// libraries when their exit-time clean-up runs.
+// have. The end of the process (EndProcess, base/process_end.h) waits so by itself, a few
+// seconds, so that no request thread is still inside the network libraries when their
+// exit-time clean-up runs.
 bool WaitForRequestThreads(std::chrono::milliseconds limit);
 
 }  // namespace lw

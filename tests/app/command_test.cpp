@@ -117,6 +117,25 @@ TEST(HelpCommand, NamesTheUsersSettingsFileAndTheGuide) {
   EXPECT_NE(out.find("usage: harvester"), std::string::npos) << out;
   EXPECT_NE(out.find("/x/cfg/keyword-harvester/settings.conf"), std::string::npos) << out;
   EXPECT_NE(out.find((ProgramFolder() / kUserGuidePage).string()), std::string::npos) << out;
+  // The settings of the pause and the back-off, how to start over, and the output formats.
+  for (const char* key :
+       {"request_pause_ms", "backoff_first_ms", "backoff_max_ms", "refusals_before_pause",
+        "--fresh", ".resume", "--format F", "output_format", "gbk (default", "utf8 (UTF-8",
+        "csv (UTF-8 with BOM", "ID,word,seed,depth"}) {
+    EXPECT_NE(out.find(key), std::string::npos) << key;
+  }
+}
+
+TEST(CommandLine, FreshStartsOver) {
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--seeds", "f", "--fresh"}, c, &error)) << error;
+  EXPECT_TRUE(c.fresh);
+  ASSERT_TRUE(ParseCommandLine({"--fresh"}, c, &error)) << error;
+  EXPECT_TRUE(c.fresh);
+  EXPECT_FALSE(c.headless);
+  ASSERT_TRUE(ParseCommandLine({}, c, &error));
+  EXPECT_FALSE(c.fresh);
 }
 
 // Headless harvests show which settings file the program read: it names the endpoint of a

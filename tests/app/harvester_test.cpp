@@ -8,179 +8,17 @@
 #include <sys/stat.h>
 #endif
 
-#include <array>
-#include <condition_variable>
-#include <fstream>
-#include <map>
-#include <sstream>
-
+#include "app/harvest_state_file.h"
 #include "app/suggestion_query.h"
 #include "base/codepage.h"
 #include "base/wait.h"
+#include "tests/app/harvest_fakes.h"
 
 namespace lw {
 namespace {
 
-using Strings = std::vector<std::string>;
 using namespace std::chrono_literals;
-
-std::string G(const std::string& utf8) {
-  return Utf8ToGbk(utf8);
-}
-
-constexpr std::string_view kEndpoint = "https://suggest.test";
-
-// Records every control change; actions run under one lock, as a view without a thread of its
-// own does it.
-class FakeView : public HarvestView {
- public:
-  void Invoke(const std::function<void()>& action) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    action();
-  }
-  std::string KeywordText() override { return keyword_text_; }
-  void DeleteAllRows() override {
-    Log("DeleteAllRows");
-    rows_.clear();
-  }
-  int InsertRow() override {
-    Log("InsertRow");
-    rows_.push_back({});
-    return static_cast<int>(rows_.size());
-  }
-  void SetCellText(int row, int column, const std::string& text) override {
-    Log("SetCellText");
-    rows_.at(static_cast<size_t>(row - 1)).at(static_cast<size_t>(column - 1)) = text;
-  }
-  int RowCount() override { return static_cast<int>(rows_.size()); }
-  void EnsureVisible(int row) override { Log("EnsureVisible " + std::to_string(row)); }
-  void SetStatusText(const std::string& text) override {
-    Log("SetStatusText");
-    statuses_.push_back(text);
-  }
-  void SetStartDisabled(bool disabled) override {
-    Log(disabled ? "Disable" : "Enable");
-    start_disabled_ = disabled;
-  }
-
-  void SetKeywordText(const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    keyword_text_ = text;
-  }
-  void SetRows(std::vector<std::array<std::string, 2>> rows) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    rows_ = std::move(rows);
-  }
-  std::vector<std::array<std::string, 2>> Rows() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return rows_;
-  }
-  Strings Statuses() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return statuses_;
-  }
-  bool StartDisabled() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return start_disabled_;
-  }
-  size_t CallCount() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return log_.size();
-  }
-
- private:
-  void Log(const std::string& call) { log_.push_back(call); }
-
-  std::mutex mutex_;
-  std::string keyword_text_;
-  std::vector<std::array<std::string, 2>> rows_;
-  Strings statuses_;
-  Strings log_;
-  bool start_disabled_ = false;
-};
-
-// The word a suggestion request asks about, read back from its URL.
-std::string WordOf(const std::string& url) {
-  size_t a = url.find("&query=") + 7;
-  size_t b = url.find("&pdduid=");
-  std::string encoded = url.substr(a, b - a), utf8;
-  for (size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] == '%') {
-      utf8 += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      utf8 += encoded[i];
-    }
-  }
-  return Utf8ToGbk(utf8);
-}
-
-// A suggestion graph: the reply for every word; words it does not know get an empty reply.
-class FakeFetch {
- public:
-  explicit FakeFetch(std::map<std::string, std::string> replies) : replies_(std::move(replies)) {}
-
-  SuggestionFetch Function() {
-    return [this](const FetchRequest& request, std::stop_token stop) {
-      std::string word = WordOf(request.url);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(word);
-        urls_.push_back(request.url);
-        ordinal_ = requests_.size();
-      }
-      cv_.notify_all();
-      if (hook_) return hook_(word, stop);
-      auto it = replies_.find(word);
-      return it == replies_.end() ? std::string() : it->second;
-    };
-  }
-  // Which request (1 for the first) the calling hook is answering.
-  static size_t Ordinal() { return ordinal_; }
-  // Replaces the scripted replies by a routine of the test's own.
-  void SetHook(std::function<std::string(const std::string&, std::stop_token)> hook) {
-    hook_ = std::move(hook);
-  }
-  Strings Requests() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requests_;
-  }
-  Strings Urls() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return urls_;
-  }
-  // Waits (at most 10 s) until `n` requests have been made.
-  bool WaitForRequests(size_t n) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return cv_.wait_for(lock, 10s, [&] { return requests_.size() >= n; });
-  }
-
- private:
-  static thread_local size_t ordinal_;
-  std::map<std::string, std::string> replies_;
-  std::function<std::string(const std::string&, std::stop_token)> hook_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  Strings requests_;
-  Strings urls_;
-};
-
-thread_local size_t FakeFetch::ordinal_ = 0;
-
-// A reply as the endpoint sends it (after the fetch's conversion to GBK).
-std::string Reply(const Strings& words) {
-  std::string r = "{\"result\":{\"suggest\":{\"list\":[";
-  for (size_t i = 0; i < words.size(); ++i)
-    r += (i ? ",\"" : "\"") + words[i] + "\"";
-  return r + "]}}}";
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace test;
 
 class HarvesterTest : public ::testing::Test {
  protected:
@@ -193,7 +31,12 @@ class HarvesterTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  HarvestSettings Settings() { return {std::string(kEndpoint), output_}; }
+  HarvestSettings Settings() {
+    HarvestSettings s;
+    s.endpoint = kEndpoint;
+    s.output_file = output_;
+    return s;
+  }
 
   // Runs one whole harvest of `text` over `fetch` and waits for it to finish.
   void Harvest(const std::string& text, FakeFetch& fetch) {
@@ -232,9 +75,11 @@ TEST_F(HarvesterTest, ExpandsEverySeedBreadthFirst) {
   // Row numbers run on across seeds.
   EXPECT_EQ(Column(1), (Strings{"1", "2", "3", "4", "5", "6"}));
   EXPECT_EQ(Column(2), (Strings{"dress red", "Red dress", "red dress 2", "ba", "AB", "abc"}));
-  EXPECT_EQ(ReadFile(output_), "dress red\r\nRed dress\r\nred dress 2\r\nba\r\nAB\r\nabc\r\n");
-  EXPECT_EQ(view_.Statuses(), (Strings{kStatusStarted, SeedStatusText(1, "Red Dress"),
-                                       SeedStatusText(2, "ab"), kStatusFinished}));
+  EXPECT_EQ(FileBytes(output_), "dress red\r\nRed dress\r\nred dress 2\r\nba\r\nAB\r\nabc\r\n");
+  // The end gives the figures: words listed, requests, those without a reply, refusals.
+  EXPECT_EQ(view_.Statuses(),
+            (Strings{kStatusStarted, SeedStatusText(1, "Red Dress"), SeedStatusText(2, "ab"),
+                     G("运行状态：任务完成：6词，请求8次")}));
   EXPECT_FALSE(view_.StartDisabled());
 }
 
@@ -249,7 +94,7 @@ TEST_F(HarvesterTest, TheSeenSetBelongsToOneSeed) {
   EXPECT_EQ(fetch.Requests(), (Strings{"x", "xa", "", "xa", G("全部"), "x", "xa"}));
   EXPECT_EQ(Column(2), (Strings{"xa", "xa", G("全部"), "xa"}));
   EXPECT_EQ(fetch.Urls()[2].find("&query=&pdduid=4068213579") != std::string::npos, true);
-  EXPECT_EQ(ReadFile(output_), "xa\r\nxa\r\n" + G("全部") + "\r\nxa\r\n");
+  EXPECT_EQ(FileBytes(output_), "xa\r\nxa\r\n" + G("全部") + "\r\nxa\r\n");
 }
 
 TEST_F(HarvesterTest, SuggestionsMustHoldEveryCharacterOfTheSeed) {
@@ -283,14 +128,19 @@ TEST_F(HarvesterTest, OnlyTheLastArrayOfAReplyCounts) {
   EXPECT_EQ(Column(2), (Strings{"k3", "k4"}));
 }
 
-TEST_F(HarvesterTest, AnEmptyKeywordTextDoesNothing) {
+TEST_F(HarvesterTest, AnEmptyKeywordTextSaysThereIsNothingToHarvest) {
   view_.SetRows({{"1", "old"}});
   FakeFetch fetch({});
-  Harvest("", fetch);
+  view_.SetKeywordText("");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  harvester.WaitForWorker();
   EXPECT_TRUE(fetch.Requests().empty());
   EXPECT_EQ(Column(2), Strings{"old"});
-  EXPECT_EQ(view_.Statuses(), Strings{kStatusStarted});
-  EXPECT_TRUE(view_.StartDisabled());
+  // The start button is there again, and the status says why nothing happened.
+  EXPECT_EQ(view_.Statuses(), (Strings{kStatusStarted, kStatusNothingToHarvest}));
+  EXPECT_FALSE(view_.StartDisabled());
+  EXPECT_EQ(harvester.Report().end, HarvestEnd::kNothingToHarvest);
   EXPECT_FALSE(std::filesystem::exists(output_));
 }
 
@@ -301,15 +151,27 @@ TEST_F(HarvesterTest, ANewHarvestClearsTheListAndAppendsToTheFile) {
   Harvest("q", fetch);
   Harvest("q", fetch);
   EXPECT_EQ(Column(1), Strings{"1"});
-  EXPECT_EQ(ReadFile(output_), "kept\r\nq1\r\nq1\r\n");
+  EXPECT_EQ(FileBytes(output_), "kept\r\nq1\r\nq1\r\n");
 }
 
-TEST_F(HarvesterTest, AnUnwritableOutputFileStillListsTheWords) {
+TEST_F(HarvesterTest, AnUnwritableOutputFileIsReportedOnceAndAtTheEnd) {
   output_ = dir_;  // a folder cannot be opened for writing
-  FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1", "q2"})}});
+  FakeFetch fetch(
+      std::map<std::string, std::string>{{"q", Reply({"q1", "q2"})}, {"q1", Reply({"q3"})}});
   Harvest("q", fetch);
-  EXPECT_EQ(Column(2), (Strings{"q1", "q2"}));
-  EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+  // Every word is still listed.
+  EXPECT_EQ(Column(2), (Strings{"q1", "q2", "q3"}));
+  // Said once, at the first word the file did not take, and again at the end.
+  const Strings statuses = view_.Statuses();
+  const std::string name = dir_.filename().string();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), UnwritableStatusText(name)), 1)
+      << GbkToUtf8Text(statuses[2]);
+  EXPECT_EQ(statuses[2], UnwritableStatusText(name));
+  EXPECT_EQ(statuses.back(), G("运行状态：任务完成：3词，请求4次，未写入3词"));
+  EXPECT_EQ(statuses.back().find(kStatusFinished), 0u);
+  EXPECT_EQ(view_.Notices().size(), 1u);
+  // No state is kept for a file that lost words.
+  EXPECT_FALSE(std::filesystem::exists(HarvestStateFile::ForOutput(output_)));
 }
 
 TEST_F(HarvesterTest, StopDuringARequestEndsTheHarvestAtOnce) {
@@ -354,12 +216,20 @@ TEST_F(HarvesterTest, StopWhileTestingAHugeReplyEndsTheHarvestAtOnce) {
   Harvester harvester(view_, fetch.Function(), Settings());
   harvester.StartHarvest();
   ASSERT_TRUE(fetch.WaitForRequests(1));
-  std::this_thread::sleep_for(1s);  // the reply is parsed and being tested by now
-  auto start = Clock::now();
-  harvester.StopHarvest();
-  harvester.WaitForWorker();
-  EXPECT_LT(Clock::now() - start, 15s);
-  EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
+  // Stopped while the reply is parsed (seconds in a sanitizer build), or while its strings are
+  // tested against the seed.
+  for (auto wait : {0ms, 1000ms}) {
+    if (wait > 0ms) {
+      harvester.StartHarvest();
+      ASSERT_TRUE(fetch.WaitForRequests(2));
+    }
+    std::this_thread::sleep_for(wait);
+    auto start = Clock::now();
+    harvester.StopHarvest();
+    harvester.WaitForWorker();
+    EXPECT_LT(Clock::now() - start, 15s) << "stopped " << wait.count() << " ms after the reply";
+    EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
+  }
 }
 
 TEST_F(HarvesterTest, StopDuringThePauseSendsNoFurtherRequest) {
@@ -375,7 +245,7 @@ TEST_F(HarvesterTest, StopDuringThePauseSendsNoFurtherRequest) {
   harvester.WaitForWorker();
   EXPECT_EQ(fetch.Requests(), Strings{"q"});
   EXPECT_EQ(Column(2), (Strings{"q1", "q2", "q3"}));
-  EXPECT_EQ(ReadFile(output_), "q1\r\nq2\r\nq3\r\n");
+  EXPECT_EQ(FileBytes(output_), "q1\r\nq2\r\nq3\r\n");
 }
 
 TEST_F(HarvesterTest, AStoppedWorkerCannotTouchTheNextHarvest) {
@@ -401,8 +271,8 @@ TEST_F(HarvesterTest, AStoppedWorkerCannotTouchTheNextHarvest) {
   std::this_thread::sleep_for(400ms);  // the stale request has answered by now
   EXPECT_EQ(Column(1), Strings{"1"});
   EXPECT_EQ(Column(2), Strings{"q fresh"});
-  EXPECT_EQ(ReadFile(output_), "q fresh\r\n");
-  EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+  EXPECT_EQ(FileBytes(output_), "q fresh\r\n");
+  EXPECT_TRUE(Finished(view_.Statuses().back())) << GbkToUtf8Text(view_.Statuses().back());
 }
 
 TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
@@ -425,8 +295,8 @@ TEST_F(HarvesterTest, StartingAgainWhileRunningEndsTheFirstHarvest) {
   EXPECT_EQ(fetch.Requests(), (Strings{"slow", "other", "other 1"}));
   // The first harvest's late reply reaches neither the list nor the file.
   EXPECT_EQ(Column(2), Strings{"other 1"});
-  EXPECT_EQ(ReadFile(output_), "other 1\r\n");
-  EXPECT_EQ(view_.Statuses().back(), kStatusFinished);
+  EXPECT_EQ(FileBytes(output_), "other 1\r\n");
+  EXPECT_TRUE(Finished(view_.Statuses().back())) << GbkToUtf8Text(view_.Statuses().back());
 }
 
 // FIFOs are Linux's: Windows has no file that blocks its opener until a reader comes.

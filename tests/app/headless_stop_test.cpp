@@ -14,12 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::HeadlessTest;
+using test::Holds;
 using test::Lines;
 using test::Strings;
-
-bool Holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Whether a thread of process `pid` waits in the kernel to open a FIFO.
 bool WaitsToOpenAFifo(int pid) {

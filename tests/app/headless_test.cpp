@@ -39,12 +39,22 @@ TEST(CommandLine, Errors) {
   EXPECT_FALSE(ParseCommandLine({"--headless", "--demo", "--seeds", "f", "--endpoint", "http://h"},
                                 c, &error));
   EXPECT_FALSE(ParseCommandLine({"--headless", "--seeds"}, c, &error));
+  EXPECT_FALSE(ParseCommandLine({"--headless", "--seeds", "f", "--format", "json"}, c, &error));
+  EXPECT_EQ(error, "--format must be gbk, utf8 or csv: json");
+  EXPECT_FALSE(ParseCommandLine({"--headless", "--seeds", "f", "--format"}, c, &error));
   ASSERT_TRUE(ParseCommandLine({"--headless", "--seeds", "f", "--endpoint", "http://h:1/",
                                 "--output", "o", "--ca-file", "c"},
                                c, &error))
       << error;
   EXPECT_EQ(*c.endpoint, "http://h:1");
   EXPECT_EQ(*c.output_file, "o");
+  EXPECT_FALSE(c.output_format.has_value());
+  // --format wins over the settings file's output_format.
+  ASSERT_TRUE(ParseCommandLine({"--format", "csv"}, c, &error)) << error;
+  EXPECT_EQ(c.output_format, OutputFormat::kCsv);
+  AppSettings s;
+  ASSERT_TRUE(SettingsForCommand(c, s, &error)) << error;
+  EXPECT_EQ(s.output_format, OutputFormat::kCsv);
 }
 
 TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
@@ -92,7 +102,7 @@ TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
   EXPECT_EQ(status[0], "运行状态：软件已开始运行，请稍后......");
   EXPECT_EQ(status[1], "运行状态：正在采集第【1】个关键词【连衣裙】，请稍后......");
   EXPECT_EQ(status[2], "运行状态：正在采集第【2】个关键词【Red Dress】，请稍后......");
-  EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成");
+  EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成：10词，请求12次");
   // The summary: 12 requests, each answered, 10 words.
   EXPECT_EQ(test::Summary(child.Stderr())
                 .rfind("harvester: 12 requests sent, 0 without a reply, 0 refused, 10 words "
@@ -100,6 +110,48 @@ TEST_F(HeadlessTest, HarvestsOverHttpAndListsEveryWord) {
                        0),
             0u)
       << child.Stderr();
+}
+
+TEST_F(HeadlessTest, TheCsvFormatHoldsEachWordWithItsSeedAndDepth) {
+  SuggestServer server(SuggestServerConfig{7, 6, "", ""});
+  ASSERT_TRUE(server.Start());
+  test::WriteFile(seeds_, "连衣裙\nRed Dress\n");
+  auto command = Command(server.Endpoint());
+  command.push_back("--format");
+  command.push_back("csv");
+  test::ChildProcess child(command);
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.Wait(), 0) << child.Stderr();
+  const Strings rows = Lines(child.Stdout());
+  ASSERT_EQ(rows.size(), 10u) << child.Stdout();
+  // The header, then a record for each listed row: its number, the word as listed (UTF-8 on
+  // standard output), the seed as typed and the depth, CR LF after each.
+  const std::string file = test::ReadFile(output_);
+  ASSERT_EQ(file.rfind("\xEF\xBB\xBFID,word,seed,depth\r\n", 0), 0u) << file;
+  Strings records;
+  for (size_t at = 23; at < file.size();) {
+    const size_t end = file.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "a record without CR LF";
+    records.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(records.size(), rows.size());
+  int depth_before = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string prefix = rows[i].substr(0, rows[i].find('\t')) + "," +
+                               rows[i].substr(rows[i].find('\t') + 1) + "," +
+                               (i < 5 ? "连衣裙" : "Red Dress") + ",";
+    ASSERT_EQ(records[i].rfind(prefix, 0), 0u) << records[i] << " / " << rows[i];
+    const int depth = std::stoi(records[i].substr(prefix.size()));
+    // Breadth first: the first word of a seed is one of its own suggestions, and depths only
+    // grow within a seed.
+    if (i == 0 || i == 5) {
+      EXPECT_EQ(depth, 1) << records[i];
+    } else {
+      EXPECT_GE(depth, depth_before) << records[i];
+    }
+    depth_before = depth;
+  }
 }
 
 TEST_F(HeadlessTest, HarvestsOverHttpsWithTheTestCertificate) {
@@ -116,7 +168,7 @@ TEST_F(HeadlessTest, HarvestsOverHttpsWithTheTestCertificate) {
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
-TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
+TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReply) {
   // Three seeds; no reply holds a suggestion, so each seed asks once. Each case ends as a
   // finished harvest (exit 0) with a summary that says what really happened.
   struct Case {
@@ -124,17 +176,14 @@ TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
     SuggestFault fault;
     int number;
     const char* counts;
+    const char* status;
   };
   const Case cases[] = {
-      {"forbidden", SuggestFault::kRefuse, 403, "3 requests sent, 0 without a reply, 3 refused"},
-      {"too many requests", SuggestFault::kRefuse, 429,
-       "3 requests sent, 0 without a reply, 3 refused"},
-      {"captcha demand", SuggestFault::kCaptcha, 0,
-       "3 requests sent, 0 without a reply, 3 refused"},
-      {"busy", SuggestFault::kError, 0, "3 requests sent, 0 without a reply, 3 refused"},
       {"past the size limit", SuggestFault::kHuge, 3,
-       "3 requests sent, 3 without a reply, 0 refused"},
-      {"answered", SuggestFault::kSlow, 0, "3 requests sent, 0 without a reply, 0 refused"},
+       "3 requests sent, 3 without a reply, 0 refused",
+       "运行状态：任务完成：0词，请求3次，无回应3"},
+      {"answered", SuggestFault::kSlow, 0, "3 requests sent, 0 without a reply, 0 refused",
+       "运行状态：任务完成：0词，请求3次"},
   };
   test::WriteFile(seeds_, "a\nb\nc\n");
   const std::filesystem::path settings = dir_ / "settings.ini";
@@ -148,7 +197,7 @@ TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
     test::ChildProcess child(command);
     EXPECT_EQ(child.Wait(), 0) << c.what << "\n" << child.Stderr();
     EXPECT_EQ(server.Requests().size(), 3u) << c.what;
-    EXPECT_EQ(test::LastStatus(child.Stderr()), "运行状态：任务完成") << c.what;
+    EXPECT_EQ(test::LastStatus(child.Stderr()), c.status) << c.what;
     EXPECT_EQ(test::Summary(child.Stderr()).rfind(std::string("harvester: ") + c.counts, 0), 0u)
         << c.what << ": " << child.Stderr();
   }
@@ -165,6 +214,49 @@ TEST_F(HeadlessTest, TheSummaryCountsRequestsWithoutAReplyAndRefusedOnes) {
                 .find("3 requests sent, 3 without a reply, 0 refused, 0 words accepted"),
             std::string::npos)
       << child.Stderr();
+  EXPECT_NE(test::Summary(child.Stderr()).find("(no request got a reply"), std::string::npos);
+}
+
+TEST_F(HeadlessTest, EveryFormOfRefusalCountsAsOneAndPausesTheHarvest) {
+  // The service refuses every request; two refusals in a row pause the harvest (exit 3) after
+  // one short back-off wait. Each form the service refuses in counts as a refusal.
+  struct Case {
+    const char* what;
+    SuggestFault fault;
+    int number;
+  };
+  const Case cases[] = {
+      {"forbidden", SuggestFault::kRefuse, 403},
+      {"too many requests", SuggestFault::kRefuse, 429},
+      {"captcha demand", SuggestFault::kCaptcha, 0},
+      {"busy", SuggestFault::kError, 0},
+  };
+  test::WriteFile(seeds_, "a\nb\nc\n");
+  const std::filesystem::path settings = dir_ / "settings.ini";
+  test::WriteFile(settings, "backoff_first_ms = 10\nrefusals_before_pause = 2\n");
+  for (const Case& c : cases) {
+    SuggestServer server(SuggestServerConfig{5, 1, "", ""});
+    ASSERT_TRUE(server.Start());
+    server.SetSuggestFault(c.fault, c.number);
+    Strings command = Command(server.Endpoint());
+    command.insert(command.end(), {"--settings", settings.string(), "--fresh"});
+    test::ChildProcess child(command);
+    EXPECT_EQ(child.Wait(), 3) << c.what << "\n" << child.Stderr();
+    EXPECT_EQ(server.Requests().size(), 2u) << c.what;
+    for (const auto& r : server.Requests())
+      EXPECT_EQ(r.Param("query"), "a") << c.what;  // the same word, asked again
+    EXPECT_EQ(test::LastStatus(child.Stderr()),
+              "运行状态：连续 2 次被拒，已暂停，稍后点开始采集继续")
+        << c.what;
+    const std::string summary = test::Summary(child.Stderr());
+    EXPECT_EQ(summary.rfind("harvester: 2 requests sent, 0 without a reply, 2 refused, 0 words "
+                            "accepted in ",
+                            0),
+              0u)
+        << c.what << ": " << summary;
+    EXPECT_NE(summary.find(", 1 back-off wait ("), std::string::npos) << summary;
+    EXPECT_NE(summary.find("(paused after refusals in a row"), std::string::npos) << summary;
+  }
 }
 
 TEST_F(HeadlessTest, TheEndpointMayHaveAPathPrefix) {

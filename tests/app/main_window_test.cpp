@@ -10,13 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "app/harvest_state.h"
+#include "app/harvest_state_file.h"
+#include "app/seed_text.h"
 #include "app/stored_texts.h"
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "suggest/suggest_server.h"
 #include "tests/support/test_support.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/controls/text_effects.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/controls/text_look.h"
+#include "ui/core/gfx/graphics.h"
 #include "ui/core/ui_caption_button.h"
 #include "ui/core/window/headless_backend.h"
 #include "web/web_fetch.h"
@@ -47,12 +52,17 @@ class MainWindowTest : public ::testing::Test {
     StartToolkit();
     ASSERT_TRUE(server_.Start());
     output_ = dir_ / "words.txt";
+    Open();
+  }
+  // Opens the main window (closing the one open), harvesting into `output_`: a short pause
+  // after each request, a short back-off, three refusals in a row pause.
+  void Open() {
+    window_.reset();
     MainWindowSettings s;
     s.harvest.endpoint = server_.Endpoint();
     s.harvest.output_file = output_;
-    s.fetch = [](const FetchRequest& request, std::stop_token stop) {
-      return WebFetch(request, stop);
-    };
+    s.harvest.backoff = {20ms, 10ms, 40ms, 3};
+    s.fetch = FetchSuggestionReply;
     s.opener = [this](const std::string& address) { opened_.push_back(address); };
     s.closing = [this] { ++closed_; };
     window_ = MainWindow::Open(std::move(s));
@@ -92,6 +102,22 @@ class MainWindowTest : public ::testing::Test {
     Pump();
   }
   std::string Status() { return window_->Status().SetText(); }
+  bool Finished() { return Status().rfind(kStatusFinished + Gbk("："), 0) == 0; }
+  void ClickClose() {
+    for (const auto& b : window_->Host().CaptionButtons()) {
+      if (b->Kind() != frame::kClose) continue;
+      const RectF r = b->Rect();
+      ClickAt(int(r.left + r.width / 2), int(r.top + r.height / 2));
+    }
+  }
+  SavedHarvest State() {
+    SavedHarvest state;
+    std::string error;
+    EXPECT_TRUE(
+        ParseHarvestState(test::ReadFile(HarvestStateFile::ForOutput(output_)), state, &error))
+        << error;
+    return state;
+  }
   bool WorkerEnded() {
     std::stop_source now;
     now.request_stop();
@@ -152,6 +178,9 @@ TEST_F(MainWindowTest, ComposedAsTheWindowIsMeantToLook) {
   EXPECT_EQ(w.Results().ColumnWidth(1), 45);
   EXPECT_EQ(w.Results().ColumnTitle(2), Gbk("长尾词列表"));
   EXPECT_EQ(w.Results().ColumnWidth(2), 196);
+  // A copy from the result list takes the words; a right click opens its menu.
+  EXPECT_EQ(w.Results().CopyColumn(), 2);
+  EXPECT_EQ(w.Results().ContextMenuFlag(), 1);
   EXPECT_EQ(w.KeywordHeader().ColumnCount(), 2);
   EXPECT_EQ(w.KeywordHeader().ColumnWidth(1), 0);
   EXPECT_EQ(w.KeywordHeader().ColumnTitle(2), Gbk("设置关键词(一行一个)"));
@@ -183,7 +212,9 @@ TEST_F(MainWindowTest, TwoTypedSeedsHarvestIntoTheListAndTheFile) {
   TypeSeeds();
   EXPECT_EQ(window_->Keywords().Text(), Gbk("连衣裙\r\nRed Dress"));
   ClickAt(kStartX, kStartY);
-  ASSERT_TRUE(PumpUntil([&] { return Status() == Gbk("运行状态：任务完成"); })) << Status();
+  // The end gives the figures of the summary: words, requests, without a reply, refused.
+  ASSERT_TRUE(PumpUntil([&] { return Status() == Gbk("运行状态：任务完成：10词，请求12次"); }))
+      << GbkToUtf8Text(Status());
   EXPECT_EQ(window_->StartButton().Disabled(), 0);
   // Five words a seed in this graph, numbered across both seeds.
   const std::vector<std::string> words = Words();
@@ -374,13 +405,170 @@ TEST_F(MainWindowTest, CaptionButton256OpensTheMenuAtTheCursorAndTheOthersDoNot)
 }
 
 TEST_F(MainWindowTest, TheCloseButtonClosesTheProgram) {
-  for (const auto& b : window_->Host().CaptionButtons()) {
-    if (b->Kind() != frame::kClose) continue;
-    const RectF r = b->Rect();
-    ClickAt(int(r.left + r.width / 2), int(r.top + r.height / 2));
-  }
+  ClickClose();
   ASSERT_TRUE(PumpUntil([&] { return closed_ > 0; }));
   EXPECT_EQ(closed_, 1);
+}
+
+// --- A harvest that holds up: failures shown, refusals met, progress kept ---
+
+TEST_F(MainWindowTest, StartWithAnEmptyKeywordBoxSaysThereIsNothingToHarvest) {
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return Status() == kStatusNothingToHarvest; }))
+      << GbkToUtf8Text(Status());
+  EXPECT_EQ(window_->StartButton().Disabled(), 0);
+  EXPECT_TRUE(server_.Requests().empty());
+  // The button works at once: seeds typed now are harvested.
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return Finished(); })) << GbkToUtf8Text(Status());
+  EXPECT_EQ(Words().size(), 10u);
+}
+
+TEST_F(MainWindowTest, RefusalsWithoutEndPauseTheHarvestAndStartGoesOnWithTheListRefilled) {
+  const std::string refused = SuggestionGraph(7, 6).SuggestionsFor("连衣裙")[2];
+  server_.SetRefusals({RefusalKind::kTooManyRequests, {refused}, -1, -1});
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return Status() == PausedStatusText(3); }))
+      << GbkToUtf8Text(Status());
+  EXPECT_EQ(window_->StartButton().Disabled(), 0);
+  const std::vector<std::string> before = Words();
+  ASSERT_FALSE(before.empty());
+
+  server_.SetRefusals({RefusalKind::kThrottleBody, {}, 0, -1});
+  server_.ClearRequests();
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return Finished(); })) << GbkToUtf8Text(Status());
+  EXPECT_EQ(Status(), Gbk("运行状态：任务完成：10词，请求10次"));
+  EXPECT_EQ(server_.Requests().front().Param("query"), refused);
+  // The earlier words listed again, then the rest: every word once, numbered from 1, and
+  // once in the file.
+  const std::vector<std::string> words = Words();
+  ASSERT_EQ(words.size(), 10u);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), words.begin()));
+  std::string expected;
+  for (size_t i = 0; i < words.size(); ++i) {
+    EXPECT_EQ(window_->Results().CellText(int(i) + 1, 1), std::to_string(i + 1));
+    expected += words[i] + "\r\n";
+  }
+  EXPECT_EQ(test::ReadFile(output_), expected);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowKeepsWhereTheHarvestStoodAndANewWindowGoesOn) {
+  server_.SetSuggestFault(SuggestFault::kSlow, 150);
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return window_->Results().RowCount() >= 3; }));
+  ClickClose();
+  ASSERT_TRUE(PumpUntil([&] { return closed_ > 0; }));
+  // Saved as the window closed, long before the next save on the way was due.
+  const SavedHarvest saved = State();
+  EXPECT_GE(saved.next_row - 1, 3);
+  EXPECT_LE(saved.next_row - 1, window_->Results().RowCount());
+
+  server_.SetSuggestFault(SuggestFault::kNone);
+  Open();
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return Finished(); })) << GbkToUtf8Text(Status());
+  std::string expected;
+  for (const std::string& word : Words())
+    expected += word + "\r\n";
+  EXPECT_EQ(Words().size(), 10u);
+  EXPECT_EQ(test::ReadFile(output_), expected);
+}
+
+TEST_F(MainWindowTest, TheEarlierWordsOfALongHarvestAreListedAgainInAFewFrames) {
+  // An earlier run wrote 10^4 words under the first seed and expanded them all. Taken up, the
+  // list shows them again, numbered, the last one visible, in a few frames, not one a row.
+  constexpr int kEarlier = 10000;
+  SavedHarvest state;
+  state.seeds = SplitSeeds(Gbk("连衣裙\r\nRed Dress"));
+  std::string file;
+  for (int i = 1; i <= kEarlier; ++i) {
+    state.words.push_back(Gbk("连衣裙 款") + std::to_string(i));
+    state.depths.push_back(1);
+    file += state.words.back() + "\r\n";
+  }
+  test::WriteFile(output_, file);
+  state.cursor = kEarlier + 1;
+  state.next_row = kEarlier + 1;
+  state.output_length = file.size();
+  std::string error;
+  HarvestStateFile saved(HarvestStateFile::ForOutput(output_));
+  ASSERT_TRUE(saved.Rewrite(state, &error)) << error;
+  // Requests wait a while, so that the list is seen as the refill left it.
+  server_.SetSuggestFault(SuggestFault::kSlow, 300);
+  TypeSeeds();
+  const int presents = backend_->PresentCount(window_->Window());
+  ClickAt(kStartX, kStartY);
+  ASSERT_TRUE(PumpUntil([&] { return !server_.Requests().empty(); }));
+  Pump();
+  UiListView& list = window_->Results();
+  ASSERT_EQ(list.RowCount(), kEarlier);
+  EXPECT_LT(backend_->PresentCount(window_->Window()) - presents, 40);
+  EXPECT_EQ(list.CellText(1, 1), "1");
+  EXPECT_EQ(list.CellText(kEarlier, 1), std::to_string(kEarlier));
+  EXPECT_EQ(list.CellText(kEarlier, 2), state.words.back());
+  EXPECT_EQ(list.Metrics().last_visible, kEarlier);
+  // The second seed is asked for at once: the first was finished.
+  EXPECT_EQ(server_.Requests().front().Param("query"), "reddress");
+  server_.SetSuggestFault(SuggestFault::kNone);
+  ASSERT_TRUE(PumpUntil([&] { return Finished(); })) << GbkToUtf8Text(Status());
+  EXPECT_EQ(list.RowCount(), kEarlier + 5);
+}
+
+TEST_F(MainWindowTest, AnOutputFileThatCannotBeWrittenIsShownAndTheEndSaysSo) {
+  output_ = dir_.path();  // a folder
+  Open();
+  TypeSeeds();
+  ClickAt(kStartX, kStartY);
+  const std::string unwritable = UnwritableStatusText(dir_.path().filename().string());
+  ASSERT_TRUE(PumpUntil([&] { return Status() == unwritable; })) << GbkToUtf8Text(Status());
+  ASSERT_TRUE(PumpUntil([&] { return Finished(); })) << GbkToUtf8Text(Status());
+  EXPECT_EQ(Status(), Gbk("运行状态：任务完成：10词，请求12次，未写入10词"));
+  EXPECT_EQ(Words().size(), 10u);
+}
+
+TEST_F(MainWindowTest, TheStatusTextsOfALongHarvestFitTheStatusLabel) {
+  // The label is 385 pixels wide; its text goes 2 pixels in from each side.
+  // The figures of long harvests: many words, and what failed besides.
+  auto counts = [](int sent, int no_reply, int refused, int unwritten) {
+    HarvestCounts c;
+    c.sent = sent;
+    c.no_reply = no_reply;
+    c.refused = refused;
+    c.unwritten = unwritten;
+    return c;
+  };
+  const std::vector<std::string> texts = {
+      FinishedStatusText(counts(234567, 0, 0, 0), 123456),
+      FinishedStatusText(counts(23456, 12, 345, 0), 12345),
+      FinishedStatusText(counts(12345, 0, 12, 1234), 1234),
+      StoppedStatusText(counts(23456, 12, 345, 0), 12345),
+      WaitStatusText(60, 6),
+      WaitStatusText(3600, 999),
+      PausedStatusText(1000),
+      ResumeStatusText(9, Gbk("连衣裙夏季"), 123456),
+      SeedStatusText(99, Gbk("连衣裙夏季")),
+      UnwritableStatusText(Gbk("长尾词采集结果.txt")),
+      kStatusNothingToHarvest,
+      kStatusBadState,
+      kStatusStateNotTaken,
+      kStatusCannotSave,
+  };
+  auto font = ChooseFont(Gbk("微软雅黑"), std::nullopt, std::nullopt);
+  ASSERT_NE(font, nullptr);
+  auto format = MakeStringFormat(gfx::kNoWrap, gfx::StringAlignment::kNear,
+                                 gfx::StringTrimming::kNone, gfx::HotkeyPrefix::kNone);
+  gfx::Bitmap bitmap(8, 8);
+  gfx::Graphics g(bitmap);
+  for (const std::string& text : texts) {
+    const RectF box = g.MeasureString(ToWide(text), *font, {0, 0, 0, 0}, *format);
+    EXPECT_LE(box.width, 385 - 4) << GbkToUtf8Text(text);
+    EXPECT_GT(box.width, 100) << GbkToUtf8Text(text);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@ namespace lw {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Holds;
 
 // Window pixels the person clicks: the keyword box, the two buttons, the caption's menu
 // button (256) and the close button.
@@ -48,10 +50,6 @@ constexpr int kHeadingTop = 30, kHeadingHeight = 24, kStartTop = 168, kStartHeig
 constexpr int kWindowWidth = 414, kWindowHeight = 326;
 // The result list's inside, below its header.
 constexpr int kListLeft = 14, kListTop = 60, kListWidth = 250, kListHeight = 220;
-
-bool Holds(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class MainWindowX11Test : public ws::X11Fixture {
  protected:
@@ -193,6 +191,16 @@ class MainWindowX11Test : public ws::X11Fixture {
       TypeKey(static_cast<unsigned long>(*c));
       Sleep(120);
     }
+  }
+  // Types an ASCII seed into the keyword box with the input method off (switched on and off
+  // again first, as a person does, so that the box is the input method's).
+  void TypeAsciiSeed(const char* seed) {
+    ClickIn(kKeywordsX, kKeywordsY);
+    ASSERT_TRUE(pinyin_.SwitchOn([this](int ms) { Sleep(ms); }));
+    pinyin_.Remote("-c");
+    ASSERT_TRUE(WaitFor([&] { return pinyin_.Remote("-n").find("pinyin") == std::string::npos; }));
+    Type(seed);
+    Sleep(300);
   }
   ws::PointI OriginOf(Window w) {
     int x = 0, y = 0;
@@ -379,6 +387,56 @@ TEST_F(MainWindowX11Test, TheDemoHarvestsStopsStartsAgainAndClosesInTheMiddle) {
   ClickIn(kCloseX, kCloseY);
   EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
   ExpectNoSanitizerReport();
+}
+
+TEST_F(MainWindowX11Test, AHarvestCutOffByClosingTheWindowGoesOnInTheNextOneWithItsRowsShown) {
+  // Replies come slowly, so that the window is closed half way through the harvest: after the
+  // first reply's words, well before the next reply.
+  service_.SetSuggestFault(SuggestFault::kSlow, 1500);
+  StartProgram();
+  Window main = 0;
+  ASSERT_TRUE(WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) << program_->Stderr();
+  ASSERT_TRUE(WaitForWmState(main));
+  Sleep(600);
+  origin_ = OriginOf(main);
+  const std::vector<uint32_t> empty_list = ListPixels();
+  TypeAsciiSeed("dress");
+  Screenshot("cut-1-typed");
+  ClickIn(kStartX, kStartY);
+  ASSERT_TRUE(WaitFor([&] { return test::Lines(test::ReadFile(output_)).size() >= 2; }))
+      << test::ReadFile(output_);
+  ClickIn(kCloseX, kCloseY);
+  EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
+  const size_t written = test::Lines(test::ReadFile(output_)).size();
+  ASSERT_LT(written, 5u);
+
+  // Started again with the same seed: the earlier rows are on the screen at once, before the
+  // next reply has come, and the harvest goes on to its end writing each word once.
+  service_.SetSuggestFault(SuggestFault::kSlow, 3000);
+  service_.ClearRequests();
+  StartProgram();
+  main = 0;
+  ASSERT_TRUE(WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0; })) << program_->Stderr();
+  ASSERT_TRUE(WaitForWmState(main));
+  Sleep(600);
+  origin_ = OriginOf(main);
+  EXPECT_EQ(ListPixels(), empty_list);
+  TypeAsciiSeed("dress");
+  ClickIn(kStartX, kStartY);
+  ASSERT_TRUE(WaitFor([&] { return !service_.Requests().empty(); }));
+  Sleep(500);
+  Screenshot("resumed");
+  EXPECT_NE(ListPixels(), empty_list);
+  EXPECT_EQ(test::Lines(test::ReadFile(output_)).size(), written);
+  service_.SetSuggestFault(SuggestFault::kNone);
+  ASSERT_TRUE(WaitFor([&] { return test::Lines(test::ReadFile(output_)).size() == 5; }))
+      << test::ReadFile(output_);
+  Sleep(1500);  // nothing more comes
+  const std::vector<std::string> words = test::Lines(test::ReadFile(output_));
+  EXPECT_EQ(words.size(), 5u);
+  EXPECT_EQ(std::set<std::string>(words.begin(), words.end()).size(), 5u);
+  ClickIn(kCloseX, kCloseY);
+  EXPECT_EQ(program_->WaitFor(20s), 0) << program_->Stderr();
 }
 
 TEST_F(MainWindowX11Test, TheStopSignalClosesTheWindowAsTheCloseButtonDoes) {

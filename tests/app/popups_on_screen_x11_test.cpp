@@ -27,7 +27,7 @@
 #include "tests/support/test_support.h"
 #include "tests/ui/controls/popup_looks.h"
 #include "tests/ui/core/x11_fixture.h"
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 #include "ui/core/window/tooltip.h"
 
 #include <X11/Xlib.h>

@@ -94,6 +94,68 @@ TEST(Settings, ReplyLimit) {
   }
 }
 
+TEST(Settings, ThePauseAndTheBackOff) {
+  using std::chrono::milliseconds;
+  AppSettings s;
+  std::string error;
+  // The design's pause after each request; a back-off from 2 s to a minute; six refusals.
+  EXPECT_EQ(s.backoff.pause, milliseconds(200));
+  EXPECT_EQ(s.backoff.first, milliseconds(2000));
+  EXPECT_EQ(s.backoff.cap, milliseconds(60000));
+  EXPECT_EQ(s.backoff.refusals_before_pause, 6);
+  ASSERT_TRUE(
+      ParseSettingsText("request_pause_ms = 0\nbackoff_first_ms = 500\n"
+                        "backoff_max_ms = 3600000\nrefusals_before_pause = 1\n",
+                        s, &error))
+      << error;
+  EXPECT_EQ(s.backoff.pause, milliseconds(0));
+  EXPECT_EQ(s.backoff.first, milliseconds(500));
+  EXPECT_EQ(s.backoff.cap, milliseconds(3600000));
+  EXPECT_EQ(s.backoff.refusals_before_pause, 1);
+  const char* bad[] = {
+      "request_pause_ms = -1",
+      "request_pause_ms = 3600001",
+      "request_pause_ms = 2s",
+      "backoff_first_ms = 0",
+      "backoff_max_ms = 0",
+      "backoff_max_ms = 99999999999999",
+      "refusals_before_pause = 0",
+      "refusals_before_pause = 1001",
+      // The first wait longer than the longest, whichever line comes first.
+      "backoff_first_ms = 70000",
+      "backoff_max_ms = 1000",
+  };
+  for (const char* line : bad) {
+    AppSettings t;
+    EXPECT_FALSE(ParseSettingsText(line, t, &error, "deploy.ini")) << line;
+    EXPECT_EQ(error.rfind("deploy.ini:", 0), 0u) << error;
+    EXPECT_EQ(t.backoff.first, milliseconds(2000)) << line;
+    EXPECT_EQ(t.backoff.cap, milliseconds(60000)) << line;
+  }
+  // In either order.
+  AppSettings t;
+  EXPECT_TRUE(ParseSettingsText("backoff_max_ms = 1000\nbackoff_first_ms = 1000\n", t, &error));
+}
+
+TEST(Settings, TheOutputFormat) {
+  AppSettings s;
+  std::string error;
+  EXPECT_EQ(s.output_format, OutputFormat::kGbk);
+  for (const auto& [name, format] :
+       {std::pair{"utf8", OutputFormat::kUtf8}, std::pair{"csv", OutputFormat::kCsv},
+        std::pair{"gbk", OutputFormat::kGbk}}) {
+    ASSERT_TRUE(ParseSettingsText(std::string("output_format = ") + name, s, &error)) << error;
+    EXPECT_EQ(s.output_format, format) << name;
+  }
+  for (const char* line : {"output_format = json", "output_format = UTF-8", "output_format ="}) {
+    AppSettings t;
+    t.output_format = OutputFormat::kCsv;
+    EXPECT_FALSE(ParseSettingsText(line, t, &error, "deploy.ini")) << line;
+    EXPECT_EQ(error, "deploy.ini:1: output_format must be gbk, utf8 or csv") << line;
+    EXPECT_EQ(t.output_format, OutputFormat::kCsv) << line;
+  }
+}
+
 TEST(Settings, TextWithAByteOrderMarkAndCrLfLines) {
   AppSettings s;
   std::string error;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <stop_token>
 
 #include "base/codepage.h"
 
@@ -84,6 +85,20 @@ TEST(SuggestionQuery, AReplyOfManyStringsIsParsedInOneWalk) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ParseSuggestions(reply, parser).size(), 262144u);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+TEST(SuggestionQuery, AStoppedParseOfAHugeReplyEndsWithoutItsStrings) {
+  std::string reply = "[";
+  while (reply.size() < (1u << 20))
+    reply += "\"a\",";
+  RegexObject parser;
+  std::stop_source stop;
+  stop.request_stop();
+  // A harvest being stopped throws the strings away: the parse does not walk the reply for them.
+  EXPECT_TRUE(ParseSuggestions(reply, parser, stop.get_token()).empty());
+  EXPECT_EQ(parser.MatchCount(), 0);
+  // The same parser, not stopped, finds them all again.
+  EXPECT_EQ(ParseSuggestions(reply, parser).size(), 262144u);
 }
 
 TEST(SuggestionQuery, ParseSuggestionsTakesQuotedStringsAfterTheLastBracket) {

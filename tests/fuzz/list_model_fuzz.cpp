@@ -114,6 +114,25 @@ void CompareTexts(const ListModel& list, const Shadow& shadow, int step) {
   }
 }
 
+// What a copy of the selected rows (every row with `all`) must give: the rows in row order, the
+// cell of `column` or every cell joined by TAB, CR LF between the lines.
+std::string ShadowCopy(const ListModel& list, const Shadow& shadow, bool all, int column) {
+  if (column != 0 && (column < 1 || column > shadow.columns)) return {};
+  std::string text;
+  bool first_line = true;
+  for (int r = 1; r <= static_cast<int>(shadow.rows.size()); ++r) {
+    if (!all && !list.IsSelected(r)) continue;
+    if (!first_line) text += "\r\n";
+    first_line = false;
+    const auto& row = shadow.rows[static_cast<size_t>(r - 1)];
+    for (int c = column == 0 ? 1 : column; c <= (column == 0 ? shadow.columns : column); ++c) {
+      if (c > (column == 0 ? 1 : column)) text += '\t';
+      text += row[static_cast<size_t>(c - 1)];
+    }
+  }
+  return text;
+}
+
 void CheckChange(const ListModel& list, const ListChange& change, int step) {
   if (change.all_rows && !change.rows.empty()) Fail("rows listed beside all rows", step);
   if (change.rows.size() > ListChange::kMaxRows) Fail("too many rows to redraw", step);
@@ -180,7 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
       case 4:
-        list.Select(any_row(), &change);
+        if (in.Byte() < 16) {
+          list.SelectAll(&change);
+          if (!list.SingleSelect() && list.SelectionCount() != count)
+            Fail("SelectAll left rows out", step);
+        } else {
+          list.Select(any_row(), &change);
+        }
         break;
       case 5:
         list.Deselect(any_row(), &change);
@@ -286,7 +311,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckChange(list, change, step);
     const std::string fault = list.CheckInvariants();
     if (!fault.empty()) Fail(fault, step);
-    if (step % 16 == 0) CompareTexts(list, shadow, step);
+    if (step % 16 == 0) {
+      CompareTexts(list, shadow, step);
+      const bool all = step % 32 == 0;
+      const int column = (step / 16) % (shadow.columns + 2);
+      if (list.CopyText(all, column) != ShadowCopy(list, shadow, all, column))
+        Fail("a copy differs from the rows", step);
+    }
   }
   CompareTexts(list, shadow, -1);
   return 0;

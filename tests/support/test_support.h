@@ -25,6 +25,11 @@ bool UnderCi();
     GTEST_SKIP() << why;                                          \
   } while (0)
 
+// Whether `text` holds `part` anywhere.
+inline bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // The version of Wine when the test runs under Wine (its ntdll's wine_get_version); "" on
 // Windows itself and on Linux.
 std::string WineVersion();

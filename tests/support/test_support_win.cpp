@@ -8,41 +8,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "base/codepage.h"
+#include "base/windows_command_line.h"
 #include "tests/support/test_support.h"
 
 namespace lw::test {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string wide = ToWide(utf8, kCodePageUtf8);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-// One argument as the C runtime's command-line parser reads it back.
-std::wstring Quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
-
-std::wstring CommandLine(const std::vector<std::string>& argv) {
-  std::wstring command;
-  for (const std::string& argument : argv)
-    command += (command.empty() ? L"" : L" ") + Quoted(Wide(argument));
-  return command;
-}
 
 // A pipe whose reading end stays here and whose writing end the child inherits.
 bool MakePipe(HANDLE& read_end, HANDLE& write_end) {
@@ -121,7 +91,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv) : pipes_(new Pi
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
-  std::wstring command = CommandLine(argv);
+  std::wstring command = WindowsCommandLine(argv);
   // A console of its own, so that a Ctrl+C sent to that console reaches the child alone; and a
   // process group of its own, which starts it with Ctrl+C turned off, as a program started
   // from another may be.

@@ -22,7 +22,7 @@
 #include "tests/ui/timer_script.h"
 #include "tests/ui/core/x11_fixture.h"
 #include "tools/control_gallery/control_gallery.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -120,11 +120,13 @@ class ControlGalleryTest : public ws::X11Fixture {
 TEST_F(ControlGalleryTest, TheWindowShowsWhatItsHostComposed) {
   // A filled label, a state sample, the animated picture and a panel: on the screen as the
   // frame has them, each having drawn a good part of its rectangle.
+  // The spinner's next frame may be composed and wait for the display's next refresh while the
+  // screen is read, so each is read again until the screen has caught up, for a while.
   for (const char* name : {"gradient", "pressed", "spinner", "glowing"}) {
-    const auto [same, drawn] = ShownAsComposed(name);
+    std::pair<bool, int> shown;
+    EXPECT_TRUE(PumpUntil([&] { return (shown = ShownAsComposed(name)).first; })) << name;
     const RectF r = gallery_->Find(name)->Rect();
-    EXPECT_TRUE(same) << name;
-    EXPECT_GT(drawn, int(r.width * r.height) / 20) << name;
+    EXPECT_GT(shown.second, int(r.width * r.height) / 20) << name;
   }
   // The gradient label's left end is its strong blue.
   const RectF g = OnScreen("gradient");

@@ -13,10 +13,10 @@
 
 #include "assets/embedded.h"
 #include "base/programming_error.h"
-#include "ui/controls/ui_control.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
 

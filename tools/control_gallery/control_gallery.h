@@ -19,11 +19,11 @@
 
 #include "tools/control_gallery/gallery_menu.h"
 #include "ui/controls/ui_button.h"
-#include "ui/controls/ui_control.h"
 #include "ui/controls/ui_label.h"
 #include "ui/controls/ui_panel.h"
 #include "ui/controls/ui_picture.h"
 #include "ui/controls/ui_scroll_bar.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_host.h"
 
 namespace lw::gallery {

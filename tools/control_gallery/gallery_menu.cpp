@@ -2,8 +2,8 @@
 
 #include "assets/embedded.h"
 #include "base/codepage.h"
-#include "ui/controls/ui_menu_item.h"
 #include "ui/core/ui_host.h"
+#include "ui/menus/ui_menu_item.h"
 
 namespace lw::gallery {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw::gallery {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/icon.h"
 
 namespace lw::gallery {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "tools/control_gallery/control_gallery.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/window/x11_backend.h"
 
 using namespace lw;

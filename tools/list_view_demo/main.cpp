@@ -16,8 +16,8 @@
 
 #include "base/codepage.h"
 #include "tools/main_window_frame.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/controls/ui_label.h"
-#include "ui/core/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/x11_backend.h"
 #include "ui/text/ui_list_view.h"

@@ -9,8 +9,8 @@
 
 #include "assets/embedded.h"
 #include "base/codepage.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/draw_helpers.h"
-#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 
 using namespace lw;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/draw_helpers.h"
-#include "ui/core/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/window/window_system.h"
 #include "ui/core/window/x11_backend.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/controls/ui_control.h"
+#include "ui/core/ui_control.h"
 
 namespace lw {
 

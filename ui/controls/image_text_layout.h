@@ -1,7 +1,7 @@
 // How an image and a text share a rectangle (a button's face, a list cell, a tile).
 #pragma once
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 
 namespace lw {
 

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/font.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/gfx/string_format.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "ui/controls/text_effects.h"
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/font.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/gfx/string_format.h"
 

@@ -13,9 +13,9 @@
 #include <span>
 #include <vector>
 
-#include "ui/controls/ui_control.h"
 #include "ui/core/gfx/icon.h"
 #include "ui/core/gfx/image.h"
+#include "ui/core/ui_control.h"
 
 namespace lw {
 

@@ -27,7 +27,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/controls/ui_control.h"
+#include "ui/core/ui_control.h"
 
 namespace lw {
 

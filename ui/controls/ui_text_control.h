@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/controls/text_look.h"
-#include "ui/controls/ui_control.h"
+#include "ui/core/ui_control.h"
 
 namespace lw {
 

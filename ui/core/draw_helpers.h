@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/gfx/image.h"
 #include "ui/core/window/window_system.h"

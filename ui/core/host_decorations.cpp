@@ -1,12 +1,11 @@
 // The host's own caption decorations: the window's icon as a picture and its text as a title
-// label, made when the host attaches and released when it detaches.
+// label, made when the host attaches and released when it detaches, by the installed maker
+// (host_decoration_maker.h).
 #include <algorithm>
 
 #include "base/codepage.h"
-#include "ui/controls/ui_control.h"
-#include "ui/controls/ui_label.h"
-#include "ui/controls/ui_picture.h"
-#include "ui/core/draw_helpers.h"
+#include "ui/core/host_decoration_maker.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
@@ -49,35 +48,19 @@ void UiHost::ReleaseDecorations() {
   title_label_.reset();
 }
 
-// The window's icon as a picture: stretched over its place, no background, no frame.
 std::unique_ptr<UiControl> UiHost::MakeIconPicture(const RectF& rect, const gfx::Bitmap& icon) {
-  auto picture = std::make_unique<Control<UiPicture>>();
-  if (!picture->CreateIconPicture(window_, rect.left, rect.top, rect.width, rect.height,
-                                  gfx::Icon::FromBitmap(icon), 0)) {
-    return nullptr;
-  }
-  return picture;
+  const HostDecorationMaker* maker = HostDecorationMaker::Installed();
+  return maker ? maker->MakeIconPicture(window_, rect, icon) : nullptr;
 }
 
-// The window's text in white, with a glow, black or white by the background under it, cut
-// with an ellipsis where the caption buttons begin.
 std::unique_ptr<UiControl> UiHost::MakeTitleLabel(const RectF& rect, const std::string& text) {
-  auto label = std::make_unique<Control<UiLabel>>();
-  UiLabel::Options o;
-  o.text.text_color = Argb(0xFFFFFF, 250);
-  o.word_wrap = 0;
-  o.auto_contrast = 1;
-  o.trimming = gfx::StringTrimming::kEllipsisCharacter;
-  o.text.text_effect = effect::kGlow;
-  const ControlHandle made =
-      label->CreateLabel(window_, static_cast<int>(rect.left), static_cast<int>(rect.top),
-                         static_cast<int>(rect.width), static_cast<int>(rect.height), text, o);
-  if (!made) return nullptr;
-  return label;
+  const HostDecorationMaker* maker = HostDecorationMaker::Installed();
+  return maker ? maker->MakeTitleLabel(window_, rect, text) : nullptr;
 }
 
 void UiHost::SetTitleText(UiControl& label, const std::string& text) {
-  if (auto* title = dynamic_cast<UiLabel*>(&label)) title->SetText(text);
+  if (const HostDecorationMaker* maker = HostDecorationMaker::Installed())
+    maker->SetTitleText(label, text);
 }
 
 }  // namespace lw

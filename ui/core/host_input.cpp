@@ -2,10 +2,10 @@
 // order, access keys, the window's own resize borders and the tooltip.
 #include <cctype>
 
-#include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/controls/ui_control.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_host.h"
 
 namespace lw {
@@ -46,11 +46,16 @@ void UiHost::PresentBitmap(const gfx::Bitmap& bitmap, std::optional<RectI> rect)
 void UiHost::Present(std::optional<RectF> rect) {
   RequireHostThread("Present");
   if (busy_ || frame_.IsNull()) return;
-  if (Layered() || !rect) {
-    PresentBitmap(frame_, std::nullopt);
-  } else {
-    PresentBitmap(frame_, Covering(*rect));
+  pacer_.Request(Layered() || !rect ? std::nullopt : std::optional<RectI>(Covering(*rect)));
+}
+
+void UiHost::PresentDue() {
+  // An animation that runs shows the frame itself when it ends.
+  if (busy_) {
+    pacer_.Retry();
+    return;
   }
+  pacer_.Due();
 }
 
 void UiHost::RedrawRect(const RectF& rect, bool present) {
@@ -315,6 +320,9 @@ void UiHost::Show(int effect, std::optional<int> duration_ms) {
   RequireHostThread("Show");
   ws::ProcessPendingMessages();
   if (effect == 0) {
+    // The window comes on the screen with its latest frame, not with one that a burst of
+    // changes (a menu's entries, say) has left waiting for the display's next refresh.
+    if (pacer_.Waiting() && !busy_) pacer_.Due();
     ws::ShowWindow(window_, ws::SW_SHOWNORMAL);
     return;
   }
@@ -335,6 +343,9 @@ void UiHost::ShowAnimated(int effect, int duration) {
   PresentBitmap(temp, std::nullopt);
   ws::ShowWindow(window_, ws::SW_SHOWNORMAL);
   const RectF whole{0, 0, float(w), float(h)};
+  // Each frame's wait counts from when the frame before began, so that drawing and presenting
+  // a frame does not stretch the effect.
+  uint64_t next = ws::GetTickCount();
   for (int i = 1; i <= 10; ++i) {
     const float a = float(25 * (i - 1)) / 255.0f;
     g.Clear(0);
@@ -365,7 +376,8 @@ void UiHost::ShowAnimated(int effect, int duration) {
       }
     }
     PresentBitmap(temp, std::nullopt);
-    WaitServing(effect == 7 ? std::min(11 - i, 10) : duration / 10);
+    next += static_cast<uint64_t>(effect == 7 ? std::min(11 - i, 10) : duration / 10);
+    ws::ProcessMessagesUntil(next);
   }
   g.Clear(0);
   g.DrawImage(frame_, whole);

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "ui/controls/event_codes.h"
-#include "ui/core/geometry.h"
+#include "ui/core/event_codes.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/window/messages.h"
 
 namespace lw {

@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/window/messages.h"
 

@@ -1,6 +1,7 @@
 #include "ui/core/toolkit.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -8,6 +9,7 @@
 
 #include "assets/embedded.h"
 #include "base/codepage.h"
+#include "ui/core/decode_ahead.h"
 
 namespace lw {
 namespace {
@@ -16,6 +18,12 @@ constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 
 
 struct Shared {
   std::mutex mutex;
+  // The default font is made once (BeginDefaultFont); it is ready once the thread that makes it
+  // has made it (or found that none can be made).
+  std::condition_variable font_made;
+  std::thread::id font_thread_id;
+  bool font_begun = false;
+  bool font_ready = false;
   std::shared_ptr<gfx::Font> default_font;
   int default_cursor = kCursorArrow;
   gfx::Bitmap button_sprite;
@@ -33,6 +41,29 @@ std::atomic<std::thread::id>& StartedOn() {
   return thread;
 }
 
+// The first of the families (GBK; "" stands for the desktop's caption font) that exists, as a
+// font of 12 pixels; null when none does.
+std::shared_ptr<gfx::Font> FirstFontOf(const std::vector<std::string>& families) {
+  gfx::EnsureFontConfiguration();
+  for (const std::string& family : families) {
+    std::string name = family.empty() ? SystemUiFontName(2) : family;
+    if (auto f = gfx::FontFamily::FromName(ToWide(name))) {
+      return std::make_shared<gfx::Font>(*f, 12.0f, gfx::kRegular);
+    }
+  }
+  return nullptr;
+}
+
+// Waits until the default font is made, when its making has begun on another thread. On the
+// thread that makes it, answers at once (while it probes families, there is none yet).
+std::shared_ptr<gfx::Font> AwaitDefaultFont() {
+  Shared& s = S();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  if (!s.font_begun || std::this_thread::get_id() == s.font_thread_id) return s.default_font;
+  s.font_made.wait(lock, [&] { return s.font_ready; });
+  return s.default_font;
+}
+
 }  // namespace
 
 std::thread::id ToolkitThread() {
@@ -41,22 +72,31 @@ std::thread::id ToolkitThread() {
 
 namespace detail {
 
+void BeginDefaultFont(const std::vector<std::string>& font_families) {
+  Shared& s = S();
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.font_begun) return;
+    s.font_begun = true;
+    s.font_thread_id = std::this_thread::get_id();
+  }
+  // Made here, not on a thread of its own: Pango and HarfBuzz must not make fonts on two threads
+  // at once, and a thread still probing families when the process ends would read statics that
+  // the end has already destroyed. Another thread asking meanwhile waits for it.
+  std::shared_ptr<gfx::Font> font = FirstFontOf(font_families);
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.default_font = std::move(font);
+  s.font_ready = true;
+  s.font_thread_id = {};
+  s.font_made.notify_all();
+}
+
 void PrepareSharedResources(const std::vector<std::string>& font_families) {
   StartedOn() = std::this_thread::get_id();
   static std::once_flag once;
   std::call_once(once, [&] {
-    gfx::EnsureFontConfiguration();
+    BeginDefaultFont(font_families);
     const int version = detail::SystemMajorVersion();
-    // The default font: the first family that exists. Finding one may itself make fonts
-    // (the caption font is tried first), so nothing here holds the lock meanwhile.
-    std::shared_ptr<gfx::Font> font;
-    for (const std::string& family : font_families) {
-      std::string name = family.empty() ? SystemUiFontName(2) : family;
-      if (auto f = gfx::FontFamily::FromName(ToWide(name))) {
-        font = std::make_shared<gfx::Font>(*f, 12.0f, gfx::kRegular);
-        break;
-      }
-    }
     gfx::Bitmap sprite;
     if (auto strip = LoadImageFromBytes(assets::CaptionButtons(), true, false)) {
       sprite = strip->Frame();
@@ -64,7 +104,6 @@ void PrepareSharedResources(const std::vector<std::string>& font_families) {
     Shared& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.os_major_version = version;
-    s.default_font = std::move(font);
     s.default_cursor = kCursorArrow;
     s.button_sprite = std::move(sprite);
   });
@@ -73,8 +112,7 @@ void PrepareSharedResources(const std::vector<std::string>& font_families) {
 }  // namespace detail
 
 std::shared_ptr<gfx::Font> DefaultFont() {
-  std::lock_guard<std::mutex> lock(S().mutex);
-  return S().default_font;
+  return AwaitDefaultFont();
 }
 
 int DefaultCursor() {
@@ -109,12 +147,8 @@ std::shared_ptr<gfx::Font> CreateFontByName(std::string_view name, float size, i
   gfx::EnsureFontConfiguration();
   std::optional<gfx::FontFamily> family = gfx::FontFamily::FromName(ToWide(name));
   if (!family) {
-    std::shared_ptr<gfx::Font> fallback;
-    {
-      std::lock_guard<std::mutex> lock(S().mutex);
-      fallback = S().default_font;
-    }
-    if (fallback) family = gfx::FontFamily::FromName(fallback->FamilyName());
+    if (std::shared_ptr<gfx::Font> fallback = AwaitDefaultFont())
+      family = gfx::FontFamily::FromName(fallback->FamilyName());
   }
   if (!family) return nullptr;
   return std::make_shared<gfx::Font>(*family, size, style);
@@ -122,6 +156,13 @@ std::shared_ptr<gfx::Font> CreateFontByName(std::string_view name, float size, i
 
 std::unique_ptr<gfx::Image> LoadImageFromBytes(std::span<const uint8_t> bytes, bool add_signature,
                                                bool keep_stream) {
+  if (auto ahead = detail::TakeDecodedAhead(bytes, add_signature, keep_stream))
+    return std::move(*ahead);
+  return detail::DecodeImageBytes(bytes, add_signature, keep_stream);
+}
+
+std::unique_ptr<gfx::Image> detail::DecodeImageBytes(std::span<const uint8_t> bytes,
+                                                     bool add_signature, bool keep_stream) {
   if (bytes.empty()) return nullptr;
   std::vector<uint8_t> block;
   block.reserve(bytes.size() + (add_signature ? 8 : 0));

@@ -29,7 +29,8 @@ inline constexpr int kCursorSizeNs = 32645;
 inline constexpr int kCursorHand = 32649;
 
 // The font every control without a font of its own uses: "宋体", 12 pixels, regular, else the
-// desktop's caption font; null when neither family exists.
+// desktop's caption font; null when neither family exists (and before start-up). Start-up
+// makes it on a thread of its own; the first call after start-up waits for it.
 std::shared_ptr<gfx::Font> DefaultFont();
 // The cursor hosts show where the control under the mouse has none.
 int DefaultCursor();
@@ -54,7 +55,8 @@ std::shared_ptr<gfx::Font> CreateFontByName(std::string_view name, float size, i
 // Decodes an image held in memory. With add_signature, the bytes are a PNG stream without
 // its 8-byte signature, which is put back first. With keep_stream the decoded image comes
 // back as it is (all its frames); otherwise a 32-bit ARGB copy of its first frame. Null for
-// empty or undecodable bytes.
+// empty or undecodable bytes. A decoding of the same bytes begun ahead (decode_ahead.h) is
+// taken instead.
 std::unique_ptr<gfx::Image> LoadImageFromBytes(std::span<const uint8_t> bytes, bool add_signature,
                                                bool keep_stream);
 
@@ -78,6 +80,12 @@ namespace detail {
 // cursor and the caption-button strip. Once per process; later calls only note the calling
 // thread as the toolkit's (ToolkitThread).
 void PrepareSharedResources(const std::vector<std::string>& font_families);
+// Makes the default font (the font configuration first), once per process: PrepareSharedResources
+// does, and a program may do it earlier; another thread asking for the font meanwhile waits.
+void BeginDefaultFont(const std::vector<std::string>& font_families);
+// LoadImageFromBytes's decoding itself, without looking for a decoding begun ahead.
+std::unique_ptr<gfx::Image> DecodeImageBytes(std::span<const uint8_t> bytes, bool add_signature,
+                                             bool keep_stream);
 }  // namespace detail
 
 }  // namespace lw

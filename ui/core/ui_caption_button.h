@@ -4,7 +4,7 @@
 // UiControl pointer, which is how the application's click routine tells them apart.
 #pragma once
 
-#include "ui/controls/ui_control.h"
+#include "ui/core/ui_control.h"
 
 namespace lw {
 

@@ -9,11 +9,12 @@
 
 #include "base/codepage.h"
 #include "base/programming_error.h"
-#include "ui/controls/ui_control.h"
+#include "ui/core/decode_ahead.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/host_requests.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_caption_button.h"
+#include "ui/core/ui_control.h"
 
 namespace lw {
 namespace {
@@ -47,6 +48,11 @@ UiHost* UiHost::FromHandle(ControlHandle handle) {
   auto* host = reinterpret_cast<UiHost*>(handle);
   std::lock_guard<std::mutex> lock(Hosts().mutex);
   return host && Hosts().live.count(host) ? host : nullptr;
+}
+
+void UiHost::DecodeBackgroundAhead(std::span<const uint8_t> image) {
+  // As RenderBackground loads it: a complete picture, its first frame copied.
+  DecodeAhead(image, false, false);
 }
 
 UiHost* UiHost::FromWindow(ws::Hwnd window) {
@@ -190,6 +196,15 @@ bool UiHost::Attach(const AttachParams& p) {
   CreateSurfaces();
   if (opacity_ != -1) ws::SetExStyle(window_, ws::GetExStyle(window_) | ws::WS_EX_LAYERED);
   queue_.Bind(window_, this, graphics_.get());
+  // The pacer's timer finds the host by its handle: one that has gone is not reached.
+  pacer_.Bind(
+      window_, handle_ + 1,
+      [this](std::optional<RectI> part) {
+        if (!frame_.IsNull()) PresentBitmap(frame_, part);
+      },
+      [handle = handle_](ws::Hwnd, ws::Message, uintptr_t, uint32_t) {
+        if (UiHost* host = FromHandle(handle)) host->PresentDue();
+      });
 
   // The window's procedure leads to this host from now on.
   previous_proc_ = ws::SetWindowProc(window_, [this](ws::Hwnd, ws::Message m, ws::WParam w,
@@ -216,7 +231,7 @@ bool UiHost::Attach(const AttachParams& p) {
   }
   if (Layered()) Present();
 
-  tooltip_ = std::make_unique<ws::Tooltip>(window_, DefaultFont());
+  tooltip_ = std::make_unique<ws::Tooltip>(window_, [] { return DefaultFont(); });
   tooltip_->SetMaxWidth(1024);
   if (resizable_) ws::SetStyle(window_, ws::GetStyle(window_) | ws::WS_THICKFRAME);
   return true;
@@ -231,6 +246,7 @@ void UiHost::Detach(ws::Hwnd) {
   ws::KillTimer(window_, handle_);
   snapshot_ = gfx::Bitmap();
   fade_alpha_ = 0;
+  pacer_.Cancel();
   queue_.Clear();
   for (ControlHandle c = first_control_; c;) {
     UiControl* control = UiControl::FromHandle(c);

@@ -18,9 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "ui/controls/event_codes.h"
+#include "ui/core/event_codes.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/core/gfx/image.h"
+#include "ui/core/present_pacer.h"
 #include "ui/core/redraw_queue.h"
 #include "ui/core/window/tooltip.h"
 #include "ui/core/window/window_system.h"
@@ -90,6 +91,9 @@ class UiHost {
   static UiHost* FromWindow(ws::Hwnd window);
   // The host a handle names, or null when it names none that exists.
   static UiHost* FromHandle(ControlHandle handle);
+  // Begins decoding a background picture (the image of AttachParams) on a thread of its own,
+  // so that a program can have it decoded while it does other things before it attaches.
+  static void DecodeBackgroundAhead(std::span<const uint8_t> image);
 
   // --- The host's operations ---
 
@@ -115,6 +119,9 @@ class UiHost {
   void LayoutCaption();
   void ShadowColor(int64_t color) { shadow_color_ = color; }
   void FocusControl(ControlHandle control, bool mark_focus_frame);
+  // Shows the composed frame (or the part `rect` of a window without per-pixel alpha): at once
+  // after a quiet moment, else with the rest of its burst at the display's next refresh
+  // (present_pacer.h).
   void Present(std::optional<RectF> rect = std::nullopt);
   void Show(int effect, std::optional<int> duration_ms = std::nullopt);
   void CloseEffect(int effect) { close_effect_ = effect; }
@@ -188,6 +195,12 @@ class UiHost {
   static gfx::Bitmap& Scratch();
   static gfx::Graphics& ScratchGraphics();
 
+  // How many composed frames the host has put on the screen (not counting the frames of its
+  // animations).
+  uint64_t FramesShown() const { return pacer_.Shown(); }
+  // Whether a change of the frame waits for the display's next refresh.
+  bool PresentWaiting() const { return pacer_.Waiting(); }
+
   // How many requests (host_requests.h) to this host are on their way.
   size_t PendingRequests() const;
 
@@ -201,7 +214,9 @@ class UiHost {
   // What the decorations are made of. The host calls these on its thread: the picture of
   // `icon` (the window's small icon; no pixels when it has none) at `rect`, the label of
   // `text` (GBK) at `rect`; each answers the created control, or null for none. And the
-  // label's new text when the window's changes.
+  // label's new text when the window's changes. By default they ask the installed
+  // HostDecorationMaker (host_decoration_maker.h; start-up installs one), and make none
+  // without it.
   virtual std::unique_ptr<UiControl> MakeIconPicture(const RectF& rect, const gfx::Bitmap& icon);
   virtual std::unique_ptr<UiControl> MakeTitleLabel(const RectF& rect, const std::string& text);
   virtual void SetTitleText(UiControl& label, const std::string& text);
@@ -220,6 +235,8 @@ class UiHost {
             ws::LParam l);
   void ToggleMaximize();
   void PresentBitmap(const gfx::Bitmap& frame, std::optional<RectI> rect);
+  // The display's refresh came for a frame that waits.
+  void PresentDue();
   void MakeDecorations();
   void ReleaseDecorations();
   // Reports `entry` called off the host's thread (the painting entries run on it only).
@@ -268,6 +285,7 @@ class UiHost {
   std::unique_ptr<UiControl> icon_picture_;
   std::unique_ptr<UiControl> title_label_;
   RedrawQueue queue_;
+  PresentPacer pacer_;
   HostRoutines routines_;
   gfx::Bitmap shown_;  // what a window without per-pixel alpha shows now (its size)
 };

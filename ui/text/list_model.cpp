@@ -172,6 +172,13 @@ bool ListModel::Select(int row, ListChange* change) {
   return true;
 }
 
+bool ListModel::SelectAll(ListChange* change) {
+  if (single_select_) return false;
+  for (int row = 1; row <= RowCount(); ++row)
+    SelectRow(row, change);
+  return true;
+}
+
 bool ListModel::Deselect(int row, ListChange* change) {
   if (!rows_.ValidRow(row)) return false;
   if (IsSelected(row)) {
@@ -197,6 +204,30 @@ bool ListModel::SetChecked(int row, int value, ListChange* change) {
     MarkRow(change, row);
   }
   return true;
+}
+
+// --- Copying ---
+
+std::string ListModel::CopyText(bool all, int column) const {
+  if (column != 0 && !rows_.ValidColumn(column)) return {};
+  std::vector<int> rows;
+  if (!all) {
+    rows = selection_;
+    std::sort(rows.begin(), rows.end());
+  }
+  const size_t count = all ? static_cast<size_t>(RowCount()) : rows.size();
+  auto row_at = [&](size_t i) { return all ? static_cast<int>(i) + 1 : rows[i]; };
+  const int first = column == 0 ? 1 : column;
+  const int last = column == 0 ? ColumnCount() : column;
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) text += "\r\n";
+    for (int c = first; c <= last; ++c) {
+      if (c > first) text += '\t';
+      text += rows_.CellTextView(row_at(i), c);
+    }
+  }
+  return text;
 }
 
 bool ListModel::IsVisible(int row) const {

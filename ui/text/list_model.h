@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/text/list_rows.h"
 
 namespace lw {
@@ -145,6 +145,9 @@ class ListModel {
   bool Select(int row, ListChange* change = nullptr);
   // Takes the row out of the selection with state 0. False for an invalid row.
   bool Deselect(int row, ListChange* change = nullptr);
+  // Multiple-selection mode only (false otherwise): every row becomes selected, in row order
+  // after those selected already.
+  bool SelectAll(ListChange* change = nullptr);
   // Row numbers in the order they were selected.
   const std::vector<int>& Selection() const { return selection_; }
   int SelectionCount() const { return static_cast<int>(selection_.size()); }
@@ -154,6 +157,12 @@ class ListModel {
   int Checked(int row) const { return rows_.Checked(row); }
   // Stores 0 or 1; a change draws the row again. False for an invalid row.
   bool SetChecked(int row, int value, ListChange* change = nullptr);
+
+  // --- Copying ---
+  // The text a copy puts on the clipboard: a line for each selected row (each row with
+  // `all`), in row order, the lines joined by CR LF. A line is the row's cell in `column`, or
+  // with column 0 every cell of the row joined by TAB. "" when there is no such row.
+  std::string CopyText(bool all, int column) const;
 
   // --- View state ---
   ListViewport& Viewport() { return viewport_; }

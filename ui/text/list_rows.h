@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/text/text_arena.h"
 
 namespace lw {

@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/ui_control.h"
 #include "ui/controls/ui_scroll_bar.h"
 #include "ui/core/gfx/font.h"
+#include "ui/core/ui_control.h"
 #include "ui/core/ui_string_format.h"
 #include "ui/text/edit_input.h"
 #include "ui/text/ui_text_model.h"

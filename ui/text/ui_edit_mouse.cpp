@@ -2,10 +2,10 @@
 // click, drag selection while the box holds the capture, the wheel, and the context menu.
 #include <algorithm>
 
-#include "ui/controls/edit_context_menu.h"
-#include "ui/controls/ui_popup_menu.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/ui_host.h"
+#include "ui/menus/edit_context_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 #include "ui/text/ui_edit.h"
 
 namespace lw {

@@ -34,6 +34,8 @@ ControlHandle UiListView::CreateListView(uintptr_t parent, float left, float top
         MakeStringFormat(gfx::kNoWrap | gfx::kMeasureTrailingSpaces, gfx::StringAlignment::kNear,
                          gfx::StringTrimming::kEllipsisCharacter, gfx::HotkeyPrefix::kNone);
     border_ = o.border;
+    copy_column_ = o.copy_column;
+    context_menu_ = o.context_menu != 0 ? 1 : 0;
     return Create(parent, {left, top, width, height}, kind::kListView, o.visible, true);
   });
 }

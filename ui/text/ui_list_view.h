@@ -11,6 +11,10 @@
 // their cells and scrolls while the host draws, and the model is only ever touched on one
 // thread. The application's routines run on the host's thread.
 //
+// Rows come out through the clipboard: Ctrl+C copies the selected rows, Ctrl+A selects every
+// row, and with the context menu on a right click offers "复制", "复制全部" and "全部选择". A
+// copy is a line for each row, the cell of the copy column (or every cell, TAB between them).
+//
 // Drawing is split into three images: the background (fill and frame), the header and the
 // rows. The rows image is as tall as the rows area and holds only the visible rows, so the
 // cost of drawing, scrolling and appending does not grow with the number of rows. A hover or
@@ -38,10 +42,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/controls/ui_control.h"
 #include "ui/controls/ui_scroll_bar.h"
 #include "ui/core/gfx/font.h"
 #include "ui/core/gfx/string_format.h"
+#include "ui/core/ui_control.h"
+#include "ui/menus/ui_popup_menu.h"
 #include "ui/text/image_list.h"
 #include "ui/text/list_model.h"
 
@@ -84,7 +89,20 @@ struct ListViewOptions {
   std::optional<int> font_style = std::nullopt;
   uint32_t border = 0x50000000;  // a DrawFrame style 0-4 or the ARGB colour of a solid frame
   int visible = 1;
+  // What a copy takes of each row: the cell of this column, or with 0 every cell joined by TAB.
+  int copy_column = 0;
+  // 1: a right click opens the list's context menu (list_menu below).
+  int context_menu = 0;
 };
+
+// The entries of a list's context menu, counted from 1: copy the selected rows ("复制"), copy
+// every row ("复制全部"), select every row ("全部选择"). Each is disabled while it has nothing to
+// act on.
+namespace list_menu {
+inline constexpr int kCopyEntry = 1;
+inline constexpr int kCopyAllEntry = 2;
+inline constexpr int kSelectAllEntry = 3;
+}  // namespace list_menu
 
 // The boxes and figures of a list view as it stands (for checks and tests).
 struct ListViewMetrics {
@@ -232,6 +250,24 @@ class UiListView : public UiControl {
   int HotTracking(std::optional<int> value = std::nullopt);
   int Checked(int row);
   bool SetChecked(int row, int value);
+  // Multiple-selection mode only: every row becomes selected. False in single-selection mode.
+  bool SelectAll();
+
+  // --- Copying (ui_list_view_copy.cpp) ---
+  // Ctrl+C copies the selected rows and Ctrl+A selects every row while the list has the focus;
+  // with the context menu on, a right click anywhere on the list opens it.
+  // Accessor of what a copy takes of each row (ListViewOptions::copy_column).
+  int CopyColumn(std::optional<int> column = std::nullopt);
+  // The text a copy of the selected rows (every row with `all`) puts on the clipboard: GBK, a
+  // line for each row in row order, CR LF between the lines.
+  std::string CopyText(bool all = false);
+  // Puts that text on the clipboard. False when there is nothing to copy or the clipboard did
+  // not take it.
+  bool Copy(bool all = false);
+  // Accessor of the context menu flag (ListViewOptions::context_menu).
+  int ContextMenuFlag(std::optional<int> value = std::nullopt);
+  // The list's context menu (filled afresh each time it opens), for a shown routine or a look.
+  UiPopupMenu& ContextMenu();
 
   // --- The application's routines (run on the host's thread) ---
   void SetClickRoutine(RowRoutine routine);
@@ -303,6 +339,11 @@ class UiListView : public UiControl {
   bool TileView() const { return view_type_ == 1; }
 
   // Events.
+  // Ctrl+C and Ctrl+A; false for any other key.
+  bool OnCopyKey(ws::WParam key);
+  void ShowContextMenu();
+  bool DoCopy(bool all);
+  void DoSelectAll();
   void OnMouseMove(ws::LParam l);
   void OnPress(ws::LParam l, ListButton button);
   void OnRelease(ws::LParam l, ListButton button);
@@ -365,6 +406,9 @@ class UiListView : public UiControl {
   int drawn_offset_ = 0;
   // The row the dashed focus frame was last drawn round (0: none).
   int framed_row_ = 0;
+  int copy_column_ = 0;
+  int context_menu_ = 0;
+  std::unique_ptr<UiPopupMenu> menu_;
 };
 
 }  // namespace lw

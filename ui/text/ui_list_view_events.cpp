@@ -51,8 +51,10 @@ std::optional<ws::LResult> UiListView::HandleEvent(uint32_t code, ws::WParam w, 
       break;
     case ws::WM_RBUTTONUP:
       OnRelease(l, ListButton::kRight);
+      if (context_menu_) ShowContextMenu();
       break;
     case ws::WM_KEYDOWN:
+      if (OnCopyKey(w)) return 0;
       OnKeyDown(w, l);
       break;
     case ws::WM_MOUSEWHEEL:

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/graphics.h"
 #include "ui/text/gap_buffer.h"
 #include "ui/text/line_tree.h"

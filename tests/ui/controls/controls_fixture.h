@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/ui/host_fixture.h"
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
+#include "ui/core/gfx/geometry.h"
 
 namespace lw::test {
 

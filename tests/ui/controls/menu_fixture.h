@@ -11,8 +11,8 @@
 #include "tests/ui/controls/controls_fixture.h"
 #include "tests/ui/controls/menu_rows.h"
 #include "tests/ui/timer_script.h"
-#include "ui/controls/ui_menu_item.h"
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/menus/ui_menu_item.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw::test {
 

@@ -1,7 +1,7 @@
 // Keys pressed in an open menu, as a user meets them in the edit box's menu: a letter or a
 // digit is an access key, any other key is not, whatever its key code.
 #include "tests/ui/controls/menu_fixture.h"
-#include "ui/controls/edit_context_menu.h"
+#include "ui/menus/edit_context_menu.h"
 #include "ui/text/ui_edit.h"
 
 namespace lw::test {

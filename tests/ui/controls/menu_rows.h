@@ -2,9 +2,9 @@
 // and that row's centre on the screen. Shared by the headless and the X11 menu tests.
 #pragma once
 
-#include "ui/controls/ui_menu_item.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/window_system.h"
+#include "ui/menus/ui_menu_item.h"
 
 namespace lw::test {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "tests/ui/controls/menu_fixture.h"
-#include "ui/controls/edit_context_menu.h"
 #include "ui/core/draw_helpers.h"
+#include "ui/menus/edit_context_menu.h"
 
 namespace lw::test {
 namespace {

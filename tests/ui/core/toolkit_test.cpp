@@ -11,7 +11,8 @@
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
+#include "ui/core/decode_ahead.h"
 #include "ui/core/window/headless_backend.h"
 
 namespace lw {
@@ -146,6 +147,32 @@ TEST(Toolkit, LoadImageCopiesOnlyTheFirstFrameUnlessKeepingTheStream) {
   std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   EXPECT_EQ(LoadImageFromBytes(span, false, true)->FrameCount(), 2);
   EXPECT_EQ(LoadImageFromBytes(span, false, false)->FrameCount(), 1);
+}
+
+TEST(Toolkit, APictureDecodedAheadIsTakenOnceByTheLoadOfTheSameBytes) {
+  auto png = assets::WindowBackground();
+  auto direct = LoadImageFromBytes(png, false, false);
+  ASSERT_TRUE(direct);
+  DecodeAhead(png, false, false);
+  EXPECT_EQ(detail::DecodesWaiting(), 1u);
+  // Other flags are another decoding: this one waits on.
+  EXPECT_FALSE(LoadImageFromBytes(png, true, false));
+  EXPECT_EQ(detail::DecodesWaiting(), 1u);
+  // The same bytes elsewhere in memory take it.
+  const std::vector<uint8_t> copy(png.begin(), png.end());
+  auto ahead = LoadImageFromBytes(copy, false, false);
+  EXPECT_EQ(detail::DecodesWaiting(), 0u);
+  ASSERT_TRUE(ahead);
+  ASSERT_EQ(ahead->Width(), direct->Width());
+  ASSERT_EQ(ahead->Height(), direct->Height());
+  EXPECT_EQ(ahead->FrameCount(), 1);
+  for (int y = 0; y < direct->Height(); y += 7) {
+    for (int x = 0; x < direct->Width(); x += 7)
+      ASSERT_EQ(ahead->Frame().GetPixel(x, y), direct->Frame().GetPixel(x, y)) << x << "," << y;
+  }
+  // Taken once: the next load decodes by itself.
+  EXPECT_TRUE(LoadImageFromBytes(copy, false, false));
+  EXPECT_EQ(detail::DecodesWaiting(), 0u);
 }
 
 class DesktopFont : public ::testing::Test {

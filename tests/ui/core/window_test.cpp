@@ -633,5 +633,34 @@ TEST_F(WindowTest, ATooltipShowsWhenThePointerRestsOnItsTool) {
   EXPECT_FALSE(tip.Visible());
 }
 
+TEST_F(WindowTest, ATooltipAsksForItsFontWhenItFirstShowsAndOnlyThen) {
+  // A host makes its tooltip when it attaches, before the first frame; the font (and the text
+  // set-up that making one costs) is not needed until a tip shows.
+  Hwnd owner = Make({100, 100, 300, 200});
+  int asked = 0;
+  Tooltip tip(owner, [&asked] {
+    ++asked;
+    auto family = gfx::FontFamily::FromName(u"宋体");
+    return family ? std::make_shared<gfx::Font>(*family, 12.0f, gfx::kRegular) : nullptr;
+  });
+  tip.AddTool({10, 10, 60, 40}, Utf8ToGbk("提示文字"));
+  SetWindowProc(owner, [&](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    if (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) tip.RelayMouse(m, XOf(l), YOf(l));
+    return DefWindowProc(h, m, w, l);
+  });
+  for (int shown = 0; shown < 2; ++shown) {
+    headless::MoveMouseIn(owner, 20 + shown, 20);
+    ProcessPendingMessages();
+    EXPECT_EQ(asked, shown);  // not before it shows
+    backend_->AdvanceTime(Tooltip::kShowDelayMs + 10);
+    ProcessPendingMessages();
+    ASSERT_TRUE(tip.Visible());
+    EXPECT_EQ(asked, 1);  // the first time, and never again
+    headless::MoveMouseIn(owner, 150, 80);
+    ProcessPendingMessages();
+    EXPECT_FALSE(tip.Visible());
+  }
+}
+
 }  // namespace
 }  // namespace lw::ws

@@ -32,34 +32,6 @@ class X11ClipboardTest : public X11Fixture {
     window_ = Make({100, 100, 300, 200});
   }
 
-  // The type of the property an owner answers a UTF8_STRING request with, as the probe sees it.
-  std::string AnswerType() {
-    Window w = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 1, 1, 0, 0, 0);
-    Atom property = AtomNamed("PROBE");
-    XConvertSelection(probe_, AtomNamed("CLIPBOARD"), AtomNamed("UTF8_STRING"), property, w,
-                      CurrentTime);
-    XFlush(probe_);
-    std::string type;
-    XEvent e;
-    PumpUntil([&] { return XCheckTypedWindowEvent(probe_, w, SelectionNotify, &e); });
-    if (e.type == SelectionNotify && e.xselection.property == property) {
-      Atom actual;
-      int format;
-      unsigned long count, after;
-      unsigned char* data = nullptr;
-      XGetWindowProperty(probe_, w, property, 0, 1, False, AnyPropertyType, &actual, &format,
-                         &count, &after, &data);
-      if (data) XFree(data);
-      if (char* name = XGetAtomName(probe_, actual)) {
-        type = name;
-        XFree(name);
-      }
-    }
-    XDestroyWindow(probe_, w);
-    XFlush(probe_);
-    return type;
-  }
-
   Hwnd window_ = 0;
 };
 

@@ -89,6 +89,9 @@ class X11Fixture : public ::testing::Test {
   // Another program (xclip) owns the clipboard with `utf8` and keeps serving it in the
   // background until another owner takes over.
   void CopyElsewhere(const std::string& utf8);
+  // The type of the property the clipboard's owner answers a UTF8_STRING request with, as
+  // another client sees it ("INCR" for a large text), while the program serves its messages.
+  std::string AnswerType();
   Window FindXWindow(const std::string& title_utf8);
   // Every window named `title_utf8`, or of the WM_CLASS class `class_name`.
   std::vector<Window> FindXWindows(const std::string& title_utf8);

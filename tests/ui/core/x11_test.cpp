@@ -13,11 +13,12 @@
 #include "tests/ui/core/x11_fixture.h"
 #include "assets/embedded.h"
 #include "ui/core/gfx/graphics.h"
-#include "ui/core/start_toolkit.h"
+#include "ui/assembly/start_toolkit.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/window_system.h"
 #include "ui/core/window/x11_backend.h"
+#include "ui/core/window/x11_input_method.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -46,6 +47,63 @@ TEST_F(X11Test, AWindowShowsThePresentedFrame) {
   EXPECT_EQ(ScreenPixel(70, 50), 0xCC3322u);
   EXPECT_EQ(ScreenPixel(250, 130), 0x2255EEu);
   EXPECT_NE(ScreenPixel(270, 50), 0x2255EEu);  // outside the window
+}
+
+// Without a compositor a layered window shows each pixel fully or not at all.
+TEST_F(X11Test, WithoutACompositorALayeredWindowKeepsItsOutlineWhenFadedAsAWhole) {
+  // The body at full strength with a soft band round it, as a host draws its frame and shadow.
+  auto frame_at = [](int alpha) {
+    gfx::Bitmap f(200, 100);
+    gfx::Graphics g(f);
+    g.Clear(gfx::Argb(alpha * 60 / 255) << 24);  // the band
+    g.SetCompositingMode(gfx::CompositingMode::kSourceCopy);
+    g.FillRectangle(gfx::Brush::Solid((gfx::Argb(alpha) << 24) | 0xCC3322),
+                    {20, 20, 160, 60});  // the body
+    return f;
+  };
+  Hwnd h = Make({60, 40, 260, 140}, "淡入", WS_EX_LAYERED);
+  for (int alpha : {255, 128, 25}) {
+    SCOPED_TRACE("alpha " + std::to_string(alpha));
+    frame_ = frame_at(alpha);
+    PresentFrame(h, frame_);
+    Pump(100);
+    // The body shows, over the light background the display lays it on; the band does not.
+    const uint32_t body = ScreenPixel(60 + 100, 40 + 50);
+    const int inverse = 255 - alpha;
+    const int red = (0xCC * alpha) / 255 + (0xF0 * inverse) / 255;
+    EXPECT_NEAR(static_cast<int>(body >> 16), red, 3) << std::hex << body;
+    EXPECT_NEAR(static_cast<int>(body & 0xFF), (0x22 * alpha) / 255 + (0xF0 * inverse) / 255, 3);
+    EXPECT_EQ(ScreenPixel(60 + 5, 40 + 5), 0u);  // the band: the screen's black beneath
+  }
+  frame_ = gfx::Bitmap(200, 100);  // all transparent: nothing shows
+  PresentFrame(h, frame_);
+  Pump(100);
+  EXPECT_EQ(ScreenPixel(60 + 100, 40 + 50), 0u);
+}
+
+TEST_F(X11Test, TheInputMethodOpensWhenAWindowFirstTakesTheFocusAndNotBefore) {
+  // Opening it reads the compose tables: no window needs it before it takes the keyboard.
+  X11InputMethod im(probe_);
+  const Window w = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);
+  im.Add(w, KeyPressMask | FocusChangeMask);
+  im.SetEnabled(w, false);
+  im.SetEnabled(w, true);
+  im.SetSpot(w, 3, 4);
+  im.SetFocus(w, false);
+  EXPECT_FALSE(im.Tried());
+  im.SetFocus(w, true);
+  EXPECT_TRUE(im.Tried());
+  X11InputMethod keys(probe_);
+  keys.Add(w, KeyPressMask);
+  EXPECT_EQ(
+      keys.Context(XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 1, 1, 0, 0, 0)),
+      nullptr);  // not one of its windows
+  EXPECT_FALSE(keys.Tried());
+  keys.Context(w);  // a key for the window
+  EXPECT_TRUE(keys.Tried());
+  im.Remove(w);
+  keys.Remove(w);
+  XDestroyWindow(probe_, w);
 }
 
 TEST_F(X11Test, ClicksAndKeysArriveAsMessages) {

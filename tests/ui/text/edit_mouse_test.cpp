@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tests/ui/text/edit_fixture.h"
-#include "ui/controls/edit_context_menu.h"
-#include "ui/controls/ui_popup_menu.h"
+#include "ui/menus/edit_context_menu.h"
+#include "ui/menus/ui_popup_menu.h"
 
 namespace lw::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/gfx_types.h"
 
 namespace lw::gfx {

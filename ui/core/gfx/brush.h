@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/gfx_types.h"
 
 namespace lw::gfx {

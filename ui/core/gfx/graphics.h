@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
 #include "ui/core/gfx/brush.h"
 #include "ui/core/gfx/font.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/path.h"
 #include "ui/core/gfx/region.h"
 #include "ui/core/gfx/string_format.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 
 namespace lw::gfx {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/core/geometry.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/string_format.h"
 #include "ui/core/gfx/text_runs.h"
 

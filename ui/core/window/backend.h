@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/region.h"
 #include "ui/core/window/messages.h"
 
@@ -59,6 +59,8 @@ class Backend {
   virtual void SetStyles(Hwnd, uint32_t /*style*/, uint32_t /*ex_style*/) {}
   virtual void SetMinSize(Hwnd, int /*width*/, int /*height*/) {}
   virtual void SetRegion(Hwnd hwnd, const std::optional<gfx::Region>& region) = 0;
+  // How often the display shows a new frame, in milliseconds (0: every one presented).
+  virtual uint32_t RefreshInterval() { return 0; }
   // `frame` is the window's whole image; `rect` the part that changed.
   virtual void Present(Hwnd hwnd, const gfx::Bitmap& frame, const RectI& rect, bool layered,
                        uint8_t alpha) = 0;

@@ -22,6 +22,16 @@ void HeadlessBackend::AdvanceTime(uint64_t ms) {
   now_ += ms;
 }
 
+uint32_t HeadlessBackend::RefreshInterval() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return refresh_;
+}
+
+void HeadlessBackend::SetRefreshInterval(uint32_t ms) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refresh_ = ms;
+}
+
 void HeadlessBackend::CreateNative(Hwnd hwnd, const NativeWindowInfo& info) {
   std::lock_guard<std::mutex> lock(mutex_);
   surfaces_[hwnd] = Surface{info.rect, info.title_utf8, {}, 0, 255, false, {}};

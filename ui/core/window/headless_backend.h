@@ -33,6 +33,7 @@ class HeadlessBackend : public Backend {
   void SetTitle(Hwnd hwnd, const std::string& utf8) override;
   void SetTopmost(Hwnd, bool) override {}
   void SetRegion(Hwnd, const std::optional<gfx::Region>&) override {}
+  uint32_t RefreshInterval() override;
   void Present(Hwnd hwnd, const gfx::Bitmap& frame, const RectI& rect, bool layered,
                uint8_t alpha) override;
   void BeginMoveResize(Hwnd hwnd, int edge) override;
@@ -43,6 +44,9 @@ class HeadlessBackend : public Backend {
 
   // --- What the tests use ---
   void AdvanceTime(uint64_t ms);
+  // The refresh interval this display claims (milliseconds on its virtual clock); 0, the
+  // default, shows every frame presented.
+  void SetRefreshInterval(uint32_t ms);
   void SetWorkArea(const RectI& area);
   // What another program put on the clipboard (UTF-8, LF line ends).
   void SetForeignClipboard(std::optional<std::string> utf8);
@@ -76,6 +80,7 @@ class HeadlessBackend : public Backend {
   };
   std::mutex mutex_;
   uint64_t now_ = 100000;
+  uint32_t refresh_ = 0;
   RectI work_area_{0, 0, 1280, 800};
   std::optional<std::string> clipboard_;
   std::map<Hwnd, Surface> surfaces_;

@@ -17,8 +17,7 @@ bool Inside(const RectI& r, int x, int y) {
 
 }  // namespace
 
-Tooltip::Tooltip(Hwnd owner, std::shared_ptr<gfx::Font> font)
-    : owner_(owner), font_(std::move(font)) {
+Tooltip::Tooltip(Hwnd owner, FontSource font) : owner_(owner), font_source_(std::move(font)) {
   if (!IsClassRegistered(kClassName)) {
     WindowClassInfo cls;
     cls.name = kClassName;
@@ -87,6 +86,7 @@ void Tooltip::RelayMouse(Message m, int x, int y) {
 }
 
 void Tooltip::Show() {
+  if (!font_ && font_source_) font_ = font_source_();
   if (text_.empty() || !font_) return;
   std::u16string text = ToWide(text_);
   gfx::StringFormat format;

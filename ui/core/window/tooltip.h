@@ -3,6 +3,7 @@
 // mouse messages it gets (RelayMouse), as the system's tooltips see them by subclassing.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,12 @@ class Tooltip {
   static constexpr const char* kClassName = "tooltips_class32";
   static constexpr uint32_t kShowDelayMs = 500;
 
-  // A hidden tooltip window for `owner`, drawing with `font`.
-  Tooltip(Hwnd owner, std::shared_ptr<gfx::Font> font);
+  // Answers the font a tip is drawn with; asked when a tip first shows.
+  using FontSource = std::function<std::shared_ptr<gfx::Font>()>;
+
+  // A hidden tooltip window for `owner`, drawing with the font `font` answers, or with `font`.
+  Tooltip(Hwnd owner, FontSource font);
+  Tooltip(Hwnd owner, std::shared_ptr<gfx::Font> font) : Tooltip(owner, [font] { return font; }) {}
   ~Tooltip();
   Tooltip(const Tooltip&) = delete;
   Tooltip& operator=(const Tooltip&) = delete;
@@ -44,6 +49,7 @@ class Tooltip {
 
   Hwnd owner_;
   Hwnd window_ = 0;
+  FontSource font_source_;
   std::shared_ptr<gfx::Font> font_;
   bool has_tool_ = false;
   RectI rect_;

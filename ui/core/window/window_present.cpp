@@ -35,6 +35,11 @@ void PresentFrame(Hwnd h, const gfx::Bitmap& frame, std::optional<RectI> rect, u
   b->Present(h, frame, r, layered, alpha);
 }
 
+uint32_t RefreshInterval() {
+  std::lock_guard<std::mutex> lock(C().mutex);
+  return C().backend ? C().backend->RefreshInterval() : 0;
+}
+
 [[noreturn]] void ExitProcess(int code) {
   std::fflush(nullptr);
   std::_Exit(code);

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "ui/core/geometry.h"
 #include "ui/core/gfx/bitmap.h"
+#include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/region.h"
 #include "ui/core/window/messages.h"
 
@@ -213,6 +213,10 @@ std::string InterfaceFontName(int which);
 // always takes the whole frame, at `alpha`; any other takes only `rect` (nullopt: all).
 void PresentFrame(Hwnd hwnd, const gfx::Bitmap& frame, std::optional<RectI> rect = std::nullopt,
                   uint8_t alpha = 255);
+// How often the screen can show a new frame, in milliseconds: frames presented faster than
+// that are not seen. 0: the window system shows every frame (the headless one, unless a test
+// gives it an interval).
+uint32_t RefreshInterval();
 
 // Ends the process at once with `code`.
 [[noreturn]] void ExitProcess(int code);

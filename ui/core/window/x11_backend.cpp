@@ -445,7 +445,12 @@ RectI X11Backend::WorkArea() {
 }  // namespace x11
 
 bool UseX11WindowSystem(std::string* error) {
+  return UseX11WindowSystem(nullptr, error);
+}
+
+bool UseX11WindowSystem(Display* opened, std::string* error) {
   if (HasBackend()) {
+    if (opened) XCloseDisplay(opened);
     if (error) *error = "a window system is installed already";
     return false;
   }
@@ -454,7 +459,7 @@ bool UseX11WindowSystem(std::string* error) {
   if (!locale || !XSupportsLocale()) std::setlocale(LC_CTYPE, "C.UTF-8");
   XSetLocaleModifiers("");  // the input method named by $XMODIFIERS
   XSetErrorHandler(&x11::IgnoreXError);
-  Display* d = XOpenDisplay(nullptr);
+  Display* d = opened ? opened : XOpenDisplay(nullptr);
   if (!d) {
     if (error) {
       const char* name = std::getenv("DISPLAY");

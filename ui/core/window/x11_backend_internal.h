@@ -72,6 +72,8 @@ class X11Backend : public Backend {
   void SetStyles(Hwnd hwnd, uint32_t style, uint32_t ex_style) override;
   void SetMinSize(Hwnd hwnd, int width, int height) override;
   void SetRegion(Hwnd hwnd, const std::optional<gfx::Region>& region) override;
+  // A display shows about 60 frames a second.
+  uint32_t RefreshInterval() override { return 16; }
   void Present(Hwnd hwnd, const gfx::Bitmap& frame, const RectI& rect, bool layered,
                uint8_t alpha) override;
   void BeginMoveResize(Hwnd hwnd, int edge) override;

@@ -15,7 +15,11 @@ constexpr XIMStyle kPreferred[] = {
 
 }  // namespace
 
-X11InputMethod::X11InputMethod(Display* display) : display_(display) {
+X11InputMethod::X11InputMethod(Display* display) : display_(display) {}
+
+void X11InputMethod::Need() {
+  if (tried_) return;
+  tried_ = true;
   OpenMethod();
 }
 
@@ -125,9 +129,11 @@ void X11InputMethod::Remove(Window w) {
   entries_.erase(it);
 }
 
-XIC X11InputMethod::Context(Window w) const {
+XIC X11InputMethod::Context(Window w) {
   auto it = entries_.find(w);
-  return it == entries_.end() || !it->second.enabled ? nullptr : it->second.xic;
+  if (it == entries_.end()) return nullptr;
+  Need();
+  return it->second.enabled ? it->second.xic : nullptr;
 }
 
 void X11InputMethod::SetEnabled(Window w, bool on) {
@@ -168,6 +174,7 @@ void X11InputMethod::SetFocus(Window w, bool focused) {
   if (it == entries_.end()) return;
   Entry& e = it->second;
   e.focused = focused;
+  if (focused) Need();  // its contexts are made, this one focused
   if (!e.xic || !e.enabled) return;
   if (focused) {
     XSetICFocus(e.xic);

@@ -4,6 +4,10 @@
 //
 // The input method may start after the program or go away while it runs: contexts are made
 // when it appears and dropped when it goes.
+//
+// Opening the input method takes a while (the local one reads the compose tables), and no
+// window needs it before it takes the keyboard: it is opened when a window first takes the
+// focus or a key, not when the program starts.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -24,8 +28,9 @@ class X11InputMethod {
   void Add(Window w, long event_mask);
   void Remove(Window w);
 
-  // The context that typed keys of `w` go through: null when there is none or it is off.
-  XIC Context(Window w) const;
+  // The context that typed keys of `w` go through: null when there is none or it is off. The
+  // input method is opened first when that has not been tried yet.
+  XIC Context(Window w);
   // Off: keys of `w` no longer reach the input method, which shows nothing for it.
   void SetEnabled(Window w, bool on);
   // Where the next character goes, in `w`'s pixels (x, and the baseline's y).
@@ -34,6 +39,8 @@ class X11InputMethod {
   void SetFocus(Window w, bool focused);
 
   bool Open() const { return xim_ != nullptr; }
+  // Whether opening it has been tried (it is open, or awaited).
+  bool Tried() const { return tried_; }
   // The input style the contexts use (0 while there is no input method).
   XIMStyle Style() const { return style_; }
 
@@ -48,6 +55,8 @@ class X11InputMethod {
   static void Instantiated(Display* display, XPointer self, XPointer);
   static void Destroyed(XIM xim, XPointer self, XPointer);
   void OpenMethod();
+  // Opens the input method the first time it is needed.
+  void Need();
   void MakeContext(Window w, Entry& e);
   void DropContext(Entry& e);
   void ApplySpot(Entry& e);
@@ -56,6 +65,7 @@ class X11InputMethod {
   XIM xim_ = nullptr;
   XIMStyle style_ = 0;
   XFontSet fontset_ = nullptr;
+  bool tried_ = false;
   bool waiting_ = false;  // for an input method to appear
   std::map<Window, Entry> entries_;
 };

@@ -34,16 +34,25 @@ void X11Backend::SetRegion(Hwnd h, const std::optional<gfx::Region>& region) {
 }
 
 void X11Backend::ApplyAlphaShape(Native& n) {
-  // Without a compositor the outline of a layered window is cut from its alpha.
+  // Without a compositor the outline of a layered window is cut from its alpha: a pixel shows
+  // fully or not at all. It shows when its alpha reaches half the frame's highest. A frame at
+  // full strength keeps its body and the inner half of its soft edges, without its shadow; a
+  // frame faded as a whole (the show and close effects, a fade-in) keeps that same outline at
+  // every step, its colours laid over the light background, rather than showing nothing until
+  // it is half there.
   int w = n.rect.width(), h = n.rect.height();
+  uint32_t highest = 0;
+  for (uint32_t p : n.pixels)
+    highest = std::max(highest, p >> 24);
+  const uint32_t cut = (highest + 2) / 2;  // 128 for a frame at full strength
   std::vector<XRectangle> rects;
   for (int y = 0; y < h; ++y) {
     int x = 0;
     while (x < w) {
-      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) < 128)
+      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) < cut)
         ++x;
       int start = x;
-      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) >= 128)
+      while (x < w && (n.pixels[static_cast<size_t>(y) * w + x] >> 24) >= cut)
         ++x;
       if (x > start) {
         rects.push_back({static_cast<short>(start), static_cast<short>(y),

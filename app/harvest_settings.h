@@ -1,0 +1,24 @@
+// What a harvest runs with.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "app/output_format.h"
+#include "app/refusal_backoff.h"
+#include "web/fetch_request.h"
+
+namespace lw {
+
+struct HarvestSettings {
+  std::string endpoint;                             // scheme, host, optional port and path prefix
+  std::filesystem::path output_file;                // accepted words are appended here
+  OutputFormat output_format = OutputFormat::kGbk;  // how they are written there
+  size_t max_reply_bytes = kDefaultMaxReplyBytes;   // a larger reply is a failed request
+  BackoffSettings backoff;  // the pause after each request and the back-off on refusals
+  // The first harvest ignores (and replaces) a saved state of an unfinished one.
+  bool fresh = false;
+};
+
+}  // namespace lw

@@ -1,0 +1,41 @@
+// The status texts of the harvest (GBK, like every text of the program). Each fits the main
+// window's status label for the figures of a long harvest.
+#pragma once
+
+#include <string>
+
+#include "app/harvest_tally.h"
+#include "base/codepage.h"
+
+namespace lw {
+
+inline const std::string kStatusStarted = Utf8ToGbk("运行状态：软件已开始运行，请稍后......");
+// What the end of a finished harvest begins with; FinishedStatusText adds the figures.
+inline const std::string kStatusFinished = Utf8ToGbk("运行状态：任务完成");
+inline const std::string kStatusStopped = Utf8ToGbk("运行状态：任务停止");
+inline const std::string kStatusNothingToHarvest =
+    Utf8ToGbk("运行状态：没有关键词，请先输入关键词（一行一个）");
+inline const std::string kStatusBadState = Utf8ToGbk("运行状态：进度文件有误，已重新开始采集");
+inline const std::string kStatusStateNotTaken =
+    Utf8ToGbk("运行状态：输出文件与进度不符，已重新开始采集");
+inline const std::string kStatusCannotSave = Utf8ToGbk("运行状态：无法保存采集进度，采集继续");
+
+// "运行状态：正在采集第【n】个关键词【seed】，请稍后......" for seed number n.
+std::string SeedStatusText(int n, const std::string& seed);
+// "运行状态：继续采集第【n】个关键词【seed】，已有N词": a harvest taken up again.
+std::string ResumeStatusText(int n, const std::string& seed, int earlier_words);
+// "运行状态：服务器限制访问，30 秒后重试（第 3 次）……".
+std::string WaitStatusText(long long seconds, int refusals);
+// "运行状态：连续 6 次被拒，已暂停，稍后点开始采集继续".
+std::string PausedStatusText(int refusals);
+// "运行状态：无法写入输出文件【name】，词仍会列出" (`file_name` GBK).
+std::string UnwritableStatusText(const std::string& file_name);
+// "运行状态：任务完成：60词，请求61次", then "，无回应2", "，被拒5" and "，未写入3词" for
+// requests without a reply, refusals and words the output file did not take, each when there
+// were any. `rows` is the number of words listed.
+std::string FinishedStatusText(const HarvestCounts& counts, int rows);
+// "运行状态：任务停止", with the same figures when there were requests without a reply,
+// refusals or words not written.
+std::string StoppedStatusText(const HarvestCounts& counts, int rows);
+
+}  // namespace lw

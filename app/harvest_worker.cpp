@@ -1,0 +1,334 @@
+#include "app/harvest_worker.h"
+
+#include "app/containment.h"
+#include "app/harvest_texts.h"
+#include "app/output_file.h"
+#include "app/pause.h"
+#include "app/seed_text.h"
+#include "app/suggestion_query.h"
+#include "base/path_text.h"
+#include "base/wait.h"
+
+namespace lw {
+namespace {
+
+constexpr size_t kMaxExpansionsPerSeed = 999'999;
+
+}  // namespace
+
+HarvestWorker::HarvestWorker(HarvestView& view, const SuggestionFetch& fetch,
+                             const HarvestSettings& settings, std::mutex& output_mutex,
+                             HarvestRun& run, std::vector<std::shared_ptr<HarvestRun>> earlier)
+    : view_(view),
+      fetch_(fetch),
+      settings_(settings),
+      output_mutex_(output_mutex),
+      run_(run),
+      stop_(run.stop.get_token()),
+      earlier_(std::move(earlier)),
+      backoff_(settings.backoff),
+      progress_(settings.output_file, settings.output_format),
+      format_(settings.output_format) {}
+
+void HarvestWorker::Run() {
+  const HarvestEnd end = Harvest();
+  // A stopped harvest keeps where it stood, for the next start with the same seeds.
+  if (end == HarvestEnd::kStopped) progress_.Save(seen_, depths_);
+  run_.SetEnd(end);
+}
+
+bool HarvestWorker::Act(const std::function<void()>& action) {
+  // A stopped run asks nothing more of the view: a window being torn down stops answering.
+  if (Stopped()) return false;
+  bool done = false;
+  view_.Invoke([&] {
+    if (Stopped()) return;
+    action();
+    done = true;
+  });
+  return done;
+}
+
+void HarvestWorker::ReportSaveError() {
+  const std::string error = progress_.TakeError();
+  if (error.empty()) return;
+  Act([&] {
+    view_.Notice("cannot save the harvest's progress in " + PathText(progress_.StatePath()) + " (" +
+                 error + "); the harvest goes on");
+    view_.SetStatusText(kStatusCannotSave);
+  });
+}
+
+HarvestEnd HarvestWorker::Harvest() {
+  std::string text;
+  if (!Act([&] { text = view_.KeywordText(); })) return HarvestEnd::kStopped;
+  if (text.empty()) {
+    // Nothing to harvest: say so, and the start button is there again.
+    if (!Act([&] {
+          view_.SetStatusText(kStatusNothingToHarvest);
+          view_.SetStartDisabled(false);
+        })) {
+      return HarvestEnd::kStopped;
+    }
+    return HarvestEnd::kNothingToHarvest;
+  }
+  if (!Act([&] {
+        view_.DeleteAllRows();
+        text = view_.KeywordText();
+      })) {
+    return HarvestEnd::kStopped;
+  }
+  seeds_ = SplitSeeds(text);
+
+  // A stopped worker saves its progress as it ends: this one reads it only then.
+  for (const auto& earlier : earlier_) {
+    if (!earlier->WaitFinished(stop_)) return HarvestEnd::kStopped;
+  }
+  ResumeStart start;
+  {
+    std::lock_guard<std::mutex> lock(output_mutex_);
+    start = progress_.Start(seeds_, settings_.fresh);
+  }
+  if (!start.notice.empty() && !Act([&] {
+        view_.Notice(start.notice);
+        view_.SetStatusText(start.bad_state ? kStatusBadState : kStatusStateNotTaken);
+      })) {
+    return HarvestEnd::kStopped;
+  }
+  ReportSaveError();
+  // A harvest taken up goes on in the format its file began with.
+  format_ = start.format;
+  if (start.format_kept) {
+    const std::string notice = "the harvest continues in the output format it began with (" +
+                               std::string(OutputFormatName(format_)) + "), not " +
+                               std::string(OutputFormatName(settings_.output_format));
+    if (!Act([&] { view_.Notice(notice); })) return HarvestEnd::kStopped;
+  }
+  size_t first = 1;
+  if (start.resumed) {
+    first = static_cast<size_t>(start.state.seed);
+    if (!TakeUp(start)) return HarvestEnd::kStopped;
+  }
+  for (size_t n = first; n <= seeds_.size(); ++n) {
+    const Step step = HarvestSeed(n, start.resumed && n == first);
+    if (step == Step::kStopped) return HarvestEnd::kStopped;
+    if (step == Step::kPaused) return HarvestEnd::kPaused;
+  }
+  progress_.Finish();
+  if (!Act([&] {
+        view_.EnsureVisible(view_.RowCount());
+        view_.SetStartDisabled(false);
+        view_.SetStatusText(FinishedStatusText(run_.tally.Counts(), view_.RowCount()));
+      })) {
+    return HarvestEnd::kStopped;
+  }
+  return HarvestEnd::kFinished;
+}
+
+bool HarvestWorker::TakeUp(const ResumeStart& start) {
+  const SavedHarvest& s = start.state;
+  seen_.Clear();
+  seen_.Insert(NormaliseSeed(seeds_[static_cast<size_t>(s.seed) - 1]));
+  depths_.assign(1, 0);
+  for (size_t i = 0; i < s.words.size(); ++i) {
+    if (seen_.Insert(s.words[i])) depths_.push_back(s.depths[i]);
+  }
+  // The words written after the saved point were accepted in this order: they take their
+  // places in the seen set now, their depths once the expansion that found them is made again.
+  for (size_t i = start.earlier.size() - start.extras; i < start.earlier.size(); ++i) {
+    if (!seen_.Insert(start.earlier[i])) continue;
+    depths_.push_back(-1);
+    unplaced_.emplace(start.earlier[i], seen_.Size());
+  }
+  cursor_ = static_cast<size_t>(s.cursor);
+  next_row_ = static_cast<int>(start.earlier.size()) + 1;
+  run_.SetResumed(s.seed, static_cast<int>(start.earlier.size()));
+  return Act([&] { view_.RefillRows(start.earlier); });
+}
+
+HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
+  const std::string& seed = seeds_[n - 1];
+  const std::string normalised = NormaliseSeed(seed);
+  const int number = static_cast<int>(n);
+  if (!taken_up) {
+    seen_.Clear();
+    seen_.Insert(normalised);
+    depths_.assign(1, 0);
+    cursor_ = 0;
+    unplaced_.clear();
+    progress_.BeginSeed(number, next_row_);
+  }
+  const std::string status =
+      taken_up ? ResumeStatusText(number, seed, next_row_ - 1) : SeedStatusText(number, seed);
+  if (!Act([&] { view_.SetStatusText(status); })) return Step::kStopped;
+  ReportSaveError();
+
+  while (cursor_ < kMaxExpansionsPerSeed) {
+    ++cursor_;
+    if (cursor_ > seen_.Size()) break;
+    const std::string word = seen_.At(cursor_);
+    if (depths_[cursor_ - 1] < 0) {
+      // Written after the saved point, and not found again by the words before it (the
+      // service answers differently now): it is as deep as the word before it.
+      depths_[cursor_ - 1] = depths_[cursor_ - 2];
+      unplaced_.erase(word);
+    }
+    const int depth = depths_[cursor_ - 1];
+
+    std::string reply;
+    if (const Step step = Fetch(word, reply, n); step != Step::kGoOn) return step;
+    reply.resize(std::min(reply.size(), reply.find('\0')));
+    const std::vector<std::string> suggestions = ParseSuggestions(reply, parser_, stop_);
+    // Always the seed's characters, never those of the word being expanded.
+    const std::vector<std::string> characters = SplitIntoCharacters(normalised);
+    std::vector<std::string> accepted;
+    for (const std::string& s : suggestions) {
+      // A reply may hold millions of strings: a stop must not wait for all of them.
+      if (Stopped()) return Step::kStopped;
+      if (!ContainsAllCharacters(tester_, characters, s)) continue;
+      if (seen_.Insert(s)) {
+        accepted.push_back(s);
+        depths_.push_back(depth + 1);
+      } else if (!unplaced_.empty()) {
+        // The first expansion that finds a word written after the saved point is the one that
+        // accepted it.
+        if (auto it = unplaced_.find(s); it != unplaced_.end()) {
+          depths_[it->second - 1] = depth + 1;
+          unplaced_.erase(it);
+        }
+      }
+    }
+    // The lines first, then the rows: a word on the list is always in the file too.
+    std::unordered_map<std::string, std::string> forms;
+    if (!accepted.empty() && !reply_utf8_.empty()) forms = Utf8SuggestionForms(reply_utf8_, stop_);
+    if (!WriteLines(accepted, forms, depth + 1, n)) return Step::kStopped;
+    if (!Act([&] {
+          for (const std::string& s : accepted) {
+            int row = view_.InsertRow();
+            view_.SetCellText(row, 1, std::to_string(view_.RowCount()));
+            view_.SetCellText(row, 2, s);
+          }
+          view_.EnsureVisible(view_.RowCount());
+        })) {
+      return Step::kStopped;
+    }
+    run_.tally.CountWords(static_cast<int>(accepted.size()));
+    next_row_ += static_cast<int>(accepted.size());
+    // Every word up to here is in the file, and each has its depth: a point to save.
+    if (unplaced_.empty()) progress_.Reached(cursor_, seen_.Size() - 1, next_row_);
+    progress_.MaybeSave(seen_, depths_);
+    ReportSaveError();
+    if (!PauseWithEvents(static_cast<int>(settings_.backoff.pause.count()), 0, stop_)) {
+      return Step::kStopped;
+    }
+  }
+  return Step::kGoOn;
+}
+
+HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& reply, size_t n) {
+  FetchRequest request = SuggestionRequest(word, settings_.endpoint);
+  request.max_reply_bytes = settings_.max_reply_bytes;
+  bool waited = false;
+  for (;;) {
+    if (Stopped()) return Step::kStopped;
+    run_.tally.CountSent();
+    SuggestionReply answer = fetch_(request, stop_);
+    if (Stopped()) return Step::kStopped;
+    run_.tally.Count(answer.kind);
+    if (answer.kind != ReplyKind::kRefused) {
+      // A request without a reply gives no suggestions, as before; only a reply ends the
+      // refusals in a row.
+      if (answer.kind == ReplyKind::kReply) backoff_.Answered();
+      if (waited &&
+          !Act([&] { view_.SetStatusText(SeedStatusText(static_cast<int>(n), seeds_[n - 1])); })) {
+        return Step::kStopped;
+      }
+      reply = std::move(answer.text);
+      reply_utf8_ = std::move(answer.utf8);
+      return Step::kGoOn;
+    }
+    const std::chrono::milliseconds wait = backoff_.Refused(answer.retry_after);
+    if (backoff_.ShouldPause()) {
+      // Kept before it is said: a new start may come as soon as the button is there.
+      progress_.Save(seen_, depths_);
+      const int refusals = backoff_.RefusalsInARow();
+      if (!Act([&] {
+            view_.SetStatusText(PausedStatusText(refusals));
+            view_.SetStartDisabled(false);
+          })) {
+        return Step::kStopped;
+      }
+      return Step::kPaused;
+    }
+    run_.tally.CountWait(wait);
+    progress_.MaybeSave(seen_, depths_);
+    if (!WaitOut(wait, backoff_.RefusalsInARow())) return Step::kStopped;
+    waited = true;
+  }
+}
+
+bool HarvestWorker::WaitOut(std::chrono::milliseconds wait, int refusals) {
+  using std::chrono::milliseconds;
+  const Clock::time_point deadline = Clock::now() + wait;
+  long long shown = -1;
+  for (;;) {
+    const long long left =
+        std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return !Stopped();
+    const long long seconds = (left + 999) / 1000;
+    if (seconds != shown) {
+      const std::string text = WaitStatusText(seconds, refusals);
+      const bool first = shown < 0;
+      if (!Act([&] { first ? view_.SetStatusText(text) : view_.UpdateCountdown(text); })) {
+        return false;
+      }
+      shown = seconds;
+    }
+    // Until the figure shown changes.
+    if (!WaitUntil(deadline - milliseconds((seconds - 1) * 1000), stop_)) return false;
+  }
+}
+
+bool HarvestWorker::WriteLines(const std::vector<std::string>& words,
+                               const std::unordered_map<std::string, std::string>& forms, int depth,
+                               size_t n) {
+  const OutputFormat format = format_;
+  const std::string preamble = OutputPreamble(format);
+  const std::string seed = GbkToUtf8Text(seeds_[n - 1]);
+  bool first_failure = false;
+  int id = next_row_;
+  for (const std::string& word : words) {
+    // A word the reply did not give in UTF-8 (a fetch that keeps only GBK) has its GBK form's.
+    const auto form = forms.find(word);
+    const std::string utf8 = form != forms.end() ? form->second : GbkToUtf8Text(word);
+    bool replaced = false;
+    const std::string record = FormatRecord(
+        format,
+        {.id = id++, .word_gbk = word, .word_utf8 = utf8, .seed_utf8 = seed, .depth = depth},
+        &replaced);
+    std::lock_guard<std::mutex> lock(output_mutex_);
+    if (Stopped()) return false;
+    if (AppendRecord(settings_.output_file, record, preamble, stop_)) {
+      if (replaced) run_.tally.CountReplaced(1);
+      continue;
+    }
+    if (Stopped()) return false;
+    // The word is still listed; the file no longer holds every word, so its progress can no
+    // longer be kept either.
+    run_.tally.CountUnwritten(1);
+    if (!write_failed_) first_failure = true;
+    write_failed_ = true;
+  }
+  if (first_failure) {
+    progress_.Abandon();
+    const std::string name = Utf8ToGbk(PathText(settings_.output_file.filename()));
+    Act([&] {
+      view_.Notice("cannot write to the output file " + PathText(settings_.output_file) +
+                   "; the words are still listed");
+      view_.SetStatusText(UnwritableStatusText(name));
+    });
+  }
+  return !Stopped();
+}
+
+}  // namespace lw

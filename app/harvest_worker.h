@@ -1,0 +1,84 @@
+// The worker of one harvest: every seed expanded breadth-first through the suggestion replies,
+// each new word listed and appended to the output file; refusals met with back-off and, when
+// they go on, a pause; the progress kept so that a harvest stopped, paused or cut off goes on
+// where it left off.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/harvest_progress.h"
+#include "app/harvest_run.h"
+#include "app/harvest_settings.h"
+#include "app/harvest_view.h"
+#include "app/refusal_backoff.h"
+#include "app/seen_set.h"
+#include "app/suggestion_reply.h"
+#include "pattern/regex_object.h"
+
+namespace lw {
+
+class HarvestWorker {
+ public:
+  // `earlier` are the runs started before this one: it reads the saved progress only once they
+  // have ended (a stopped worker saves its own as it ends). `output_mutex` is held while a line
+  // is written.
+  HarvestWorker(HarvestView& view, const SuggestionFetch& fetch, const HarvestSettings& settings,
+                std::mutex& output_mutex, HarvestRun& run,
+                std::vector<std::shared_ptr<HarvestRun>> earlier);
+
+  // The whole harvest, on the worker's thread.
+  void Run();
+
+ private:
+  enum class Step { kGoOn, kStopped, kPaused };
+
+  HarvestEnd Harvest();
+  // Lists the earlier words again and sets the seed in progress up as it was saved.
+  bool TakeUp(const ResumeStart& start);
+  Step HarvestSeed(size_t n, bool taken_up);
+  // Fetches the suggestions of `word`, asking again after each refusal until a reply comes.
+  Step Fetch(const std::string& word, std::string& reply, size_t n);
+  // Waits out a back-off wait, the status counting the seconds down.
+  bool WaitOut(std::chrono::milliseconds wait, int refusals);
+  // Appends the words (GBK), found at `depth` from seed `n`, to the output file in its format,
+  // each with its UTF-8 form from `forms` (by GBK form) where the reply gave one; false when
+  // the run was stopped.
+  bool WriteLines(const std::vector<std::string>& words,
+                  const std::unordered_map<std::string, std::string>& forms, int depth, size_t n);
+  // Runs `action` through the view unless the run has been stopped; false when stopped.
+  bool Act(const std::function<void()>& action);
+  void ReportSaveError();
+  bool Stopped() const { return stop_.stop_requested(); }
+
+  HarvestView& view_;
+  const SuggestionFetch& fetch_;
+  const HarvestSettings& settings_;
+  std::mutex& output_mutex_;
+  HarvestRun& run_;
+  std::stop_token stop_;
+  std::vector<std::shared_ptr<HarvestRun>> earlier_;
+
+  RegexObject parser_;
+  RegexObject tester_;
+  RefusalBackoff backoff_;
+  HarvestProgress progress_;
+  OutputFormat format_;  // the format the output file is written in
+  std::vector<std::string> seeds_;
+  // The seed in progress: its seen set, each member's depth (the seed 0; -1 while not known),
+  // the expansion cursor, and the words the output file held beyond the saved point whose
+  // depth is not known yet (each to its place in the seen set).
+  SeenSet seen_;
+  std::vector<int> depths_;
+  size_t cursor_ = 0;
+  std::unordered_map<std::string, size_t> unplaced_;
+  int next_row_ = 1;
+  // The UTF-8 form of the last reply, when the fetch kept it.
+  std::string reply_utf8_;
+  bool write_failed_ = false;
+};
+
+}  // namespace lw
