@@ -55,22 +55,27 @@ GpPath* MakePath(const Path& path) {
   return p;
 }
 
-GpPen* MakePen(const Pen& pen) {
+// Strokes `path` (which it changes) with `pen`. The outline is widened into a shape of its
+// own and filled: strokes then fall on the pixels fills do, on every GDI+ (Wine's draws pens
+// on the pixel grid, whatever the pixel offset). One of odd whole width is moved half a pixel
+// to lie on the pixels its whole coordinates name.
+void Stroke(GpGraphics* g, const Pen& pen, GpPath* path) {
   GpPen* p = nullptr;
-  if (GdipCreatePen1(pen.color, pen.width, UnitPixel, &p) != Ok) return nullptr;
+  if (GdipCreatePen1(pen.color, pen.width, UnitPixel, &p) != Ok) return;
   GdipSetPenDashStyle(p, static_cast<GpDashStyle>(pen.dash));
-  return p;
-}
-
-// Runs `stroke` with the pen, moved half a pixel when its width is odd and whole.
-template <typename Stroke>
-void Stroked(GpGraphics* g, const Pen& pen, Stroke stroke) {
-  GpPen* p = MakePen(pen);
-  if (!p) return;
-  const bool odd = OddWholeWidth(pen.width);
-  if (odd) GdipTranslateWorldTransform(g, 0.5f, 0.5f, MatrixOrderPrepend);
-  stroke(p);
-  if (odd) GdipTranslateWorldTransform(g, -0.5f, -0.5f, MatrixOrderPrepend);
+  if (OddWholeWidth(pen.width)) {
+    GpMatrix* half = nullptr;
+    if (GdipCreateMatrix2(1, 0, 0, 1, 0.5f, 0.5f, &half) == Ok) {
+      GdipTransformPath(path, half);
+      GdipDeleteMatrix(half);
+    }
+  }
+  GpSolidFill* fill = nullptr;
+  if (GdipWidenPath(path, p, nullptr, 0.25f) == Ok && GdipCreateSolidFill(pen.color, &fill) == Ok) {
+    GdipSetPathFillMode(path, FillModeWinding);
+    GdipFillPath(g, fill, path);
+    GdipDeleteBrush(fill);
+  }
   GdipDeletePen(p);
 }
 
@@ -192,15 +197,20 @@ void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
 
 void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
   GpGraphics* g = N().graphics;
-  if (!g) return;
-  Stroked(g, pen,
-          [&](GpPen* p) { GdipDrawRectangle(g, p, rect.left, rect.top, rect.width, rect.height); });
+  GpPath* path = nullptr;
+  if (!g || GdipCreatePath(FillModeAlternate, &path) != Ok) return;
+  GdipAddPathRectangle(path, rect.left, rect.top, rect.width, rect.height);
+  Stroke(g, pen, path);
+  GdipDeletePath(path);
 }
 
 void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
   GpGraphics* g = N().graphics;
-  if (!g) return;
-  Stroked(g, pen, [&](GpPen* p) { GdipDrawLine(g, p, x1, y1, x2, y2); });
+  GpPath* path = nullptr;
+  if (!g || GdipCreatePath(FillModeAlternate, &path) != Ok) return;
+  GdipAddPathLine(path, x1, y1, x2, y2);
+  Stroke(g, pen, path);
+  GdipDeletePath(path);
 }
 
 void Graphics::FillPath(const Brush& brush, const Path& path) {
@@ -218,7 +228,7 @@ void Graphics::DrawPath(const Pen& pen, const Path& path) {
   if (!g) return;
   GpPath* p = MakePath(path);
   if (!p) return;
-  Stroked(g, pen, [&](GpPen* stroke) { GdipDrawPath(g, stroke, p); });
+  Stroke(g, pen, p);
   GdipDeletePath(p);
 }
 
@@ -226,7 +236,18 @@ void Graphics::DrawImageParts(const Bitmap& image, const RectF& dest, const Rect
                               float opacity) {
   GpGraphics* g = N().graphics;
   if (!g) return;
-  GpBitmap* source = internal::GdiplusBitmapOf(image);
+  // Only the source part is handed over, so that filtering can read nothing beyond it (Wine
+  // reads past the source rectangle whatever the wrap mode).
+  const int x0 = static_cast<int>(std::floor(src.left)), y0 = static_cast<int>(std::floor(src.top));
+  const int x1 = std::min(image.Width(), static_cast<int>(std::ceil(src.right())));
+  const int y1 = std::min(image.Height(), static_cast<int>(std::ceil(src.bottom())));
+  if (x1 <= x0 || y1 <= y0) return;
+  GpBitmap* source = nullptr;
+  GdipCreateBitmapFromScan0(x1 - x0, y1 - y0, image.Stride(), PixelFormat32bppPARGB,
+                            const_cast<BYTE*>(image.Data()) +
+                                static_cast<size_t>(y0) * static_cast<size_t>(image.Stride()) +
+                                static_cast<size_t>(x0) * 4,
+                            &source);
   if (!source) return;
   const bool scaled =
       std::fabs(dest.width - src.width) > 1e-3 || std::fabs(dest.height - src.height) > 1e-3;
@@ -252,8 +273,9 @@ void Graphics::DrawImageParts(const Bitmap& image, const RectF& dest, const Rect
                                         ColorMatrixFlagsDefault);
     }
   }
-  GdipDrawImageRectRect(g, source, dest.left, dest.top, dest.width, dest.height, src.left, src.top,
-                        src.width, src.height, UnitPixel, attributes, nullptr, nullptr);
+  GdipDrawImageRectRect(g, source, dest.left, dest.top, dest.width, dest.height, src.left - x0,
+                        src.top - y0, src.width, src.height, UnitPixel, attributes, nullptr,
+                        nullptr);
   if (attributes) GdipDisposeImageAttributes(attributes);
   GdipDisposeImage(source);
 }
