@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/support/pixel_compare.h"
+#include "ui/core/gfx/pixel_blend.h"
 
 namespace lw::gfx {
 namespace {
@@ -160,6 +161,45 @@ TEST(Graphics, PathsFillAndClipWithArcs) {
   EXPECT_PIXEL(b, 20, 20, 0xFF000000);
   EXPECT_EQ(b.GetPixel(1, 1), 0u);  // outside the circle
   EXPECT_EQ(b.GetPixel(38, 38), 0u);
+}
+
+}  // namespace
+}  // namespace lw::gfx
+
+namespace lw::gfx {
+namespace {
+
+// The pixels of fills and unscaled images are the same on every platform: Cairo's, which the
+// compositing formulas reproduce (on Linux this checks the formulas against Cairo, on Windows
+// that GDI+'s graphics compose such pixels by them).
+TEST(Graphics, SolidFillsAndUnscaledImagesComposeToTheSameBitsOnEveryPlatform) {
+  const Argb colours[] = {0xFE40A040, 0x80123456, 0x01FE7F01, 0xFFFFFFFF, 0x55FFFFFF, 0x7F808080};
+  const float opacities[] = {1.0f, 0.5f, 0.25f, 0.7f, 0.03f};
+  for (Argb under : colours) {
+    for (Argb over : colours) {
+      Bitmap b(4, 1);
+      Graphics g(b);
+      g.Clear(under);
+      const uint32_t base = internal::SourcePixel(under);
+      ASSERT_EQ(reinterpret_cast<const uint32_t*>(b.Data())[0], base) << std::hex << under;
+      g.FillRectangle(Brush::Solid(over), {1, 0, 3, 1});
+      const uint32_t filled = internal::Over(internal::SourcePixel(over), base);
+      EXPECT_EQ(reinterpret_cast<const uint32_t*>(b.Data())[1], filled)
+          << std::hex << over << " over " << under;
+      for (float opacity : opacities) {
+        Bitmap image(1, 1);
+        reinterpret_cast<uint32_t*>(image.MutableData())[0] = internal::SourcePixel(over);
+        Bitmap target(2, 1);
+        Graphics t(target);
+        t.Clear(under);
+        t.DrawImage(image, RectF{1, 0, 1, 1}, opacity);
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(target.Data())[1],
+                  internal::Over(internal::SourcePixel(over), base, internal::OpacityByte(opacity)))
+            << std::hex << over << " over " << under << " at " << opacity;
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(target.Data())[0], base);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 // a pixel to lie on the pixels their whole coordinates name.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ui/core/gfx/gdiplus_native.h"
 #include "ui/core/gfx/graphics.h"
+#include "ui/core/gfx/pixel_blend.h"
 
 namespace lw::gfx {
 
@@ -19,6 +22,17 @@ namespace {
 bool OddWholeWidth(float width) {
   long w = std::lround(width);
   return std::fabs(width - static_cast<float>(w)) < 1e-3 && (w % 2) == 1;
+}
+
+// The whole-pixel areas the clip leaves, when the clip is made of whole pixels alone (no path),
+// for drawing that composes its pixels itself.
+bool ExactAreas(const Bitmap& target, const std::optional<Region>& clip_region,
+                const std::vector<Path>& clip_paths, std::vector<RectI>& areas) {
+  if (target.IsNull() || !clip_paths.empty()) return false;
+  if (!clip_region)
+    return internal::WholePixelAreas(target.Width(), target.Height(), nullptr, areas);
+  const std::vector<RectF> scans = clip_region->Scans();
+  return internal::WholePixelAreas(target.Width(), target.Height(), &scans, areas);
 }
 
 // A GDI+ path of `path`'s figures, filled even-odd.
@@ -182,11 +196,26 @@ void Graphics::SetCompositingMode(CompositingMode mode) {
 }
 
 void Graphics::Clear(Argb color) {
+  std::vector<RectI> areas;
+  if (ExactAreas(target_, clip_region_, clip_paths_, areas)) {
+    internal::FillPixels(target_, {0, 0, target_.Width(), target_.Height()},
+                         internal::SourcePixel(color), true, areas);
+    return;
+  }
   if (GpGraphics* g = N().graphics) GdipGraphicsClear(g, color);
 }
 
 void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
   if (rect.width <= 0 || rect.height <= 0) return;
+  // A solid colour over whole pixels: composed here, as Cairo composes it.
+  RectI whole;
+  std::vector<RectI> areas;
+  if (!brush.gradient && internal::WholePixels(rect, whole) &&
+      ExactAreas(target_, clip_region_, clip_paths_, areas)) {
+    internal::FillPixels(target_, whole, internal::SourcePixel(brush.color1),
+                         compositing_ == CompositingMode::kSourceCopy, areas);
+    return;
+  }
   GpGraphics* g = N().graphics;
   if (!g) return;
   GpBrush* b = internal::MakeGdiplusBrush(brush);
@@ -242,6 +271,18 @@ void Graphics::DrawImageParts(const Bitmap& image, const RectF& dest, const Rect
   const int x1 = std::min(image.Width(), static_cast<int>(std::ceil(src.right())));
   const int y1 = std::min(image.Height(), static_cast<int>(std::ceil(src.bottom())));
   if (x1 <= x0 || y1 <= y0) return;
+  // Unscaled at whole pixels from whole source pixels: the pixels composed here, as Cairo
+  // composes them (a copy with an opacity is left to the library).
+  const bool copy = compositing_ == CompositingMode::kSourceCopy;
+  RectI at;
+  std::vector<RectI> areas;
+  if (static_cast<float>(x0) == src.left && static_cast<float>(y0) == src.top &&
+      std::fabs(dest.width - src.width) <= 1e-3f && std::fabs(dest.height - src.height) <= 1e-3f &&
+      internal::WholePixels(dest, at) && (!copy || opacity >= 1.0f) &&
+      ExactAreas(target_, clip_region_, clip_paths_, areas)) {
+    internal::BlendImage(target_, at, image, x0, y0, copy, internal::OpacityByte(opacity), areas);
+    return;
+  }
   GpBitmap* source = nullptr;
   GdipCreateBitmapFromScan0(x1 - x0, y1 - y0, image.Stride(), PixelFormat32bppPARGB,
                             const_cast<BYTE*>(image.Data()) +
