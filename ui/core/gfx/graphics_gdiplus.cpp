@@ -35,6 +35,22 @@ bool ExactAreas(const Bitmap& target, const std::optional<Region>& clip_region,
   return internal::WholePixelAreas(target.Width(), target.Height(), &scans, areas);
 }
 
+// Fills a solid box (less a hole) over what is there, when the clip and the compositing let the
+// toolkit compose it itself.
+bool ExactBox(Bitmap& target, const std::optional<Region>& clip_region,
+              const std::vector<Path>& clip_paths, CompositingMode compositing,
+              SmoothingMode smoothing, Argb color, const RectF& box, const RectF* hole = nullptr) {
+  std::vector<RectI> areas;
+  if (compositing != CompositingMode::kSourceOver ||
+      !ExactAreas(target, clip_region, clip_paths, areas)) {
+    return false;
+  }
+  const bool antialias =
+      smoothing == SmoothingMode::kAntiAlias || smoothing == SmoothingMode::kHighQuality;
+  internal::FillBox(target, box, internal::SourcePixel(color), antialias, areas, hole);
+  return true;
+}
+
 // A GDI+ path of `path`'s figures, filled even-odd.
 GpPath* MakePath(const Path& path) {
   GpPath* p = nullptr;
@@ -216,6 +232,11 @@ void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
                          compositing_ == CompositingMode::kSourceCopy, areas);
     return;
   }
+  // Edges inside pixels: their shares, as Cairo gives them.
+  if (!brush.gradient &&
+      ExactBox(target_, clip_region_, clip_paths_, compositing_, smoothing_, brush.color1, rect)) {
+    return;
+  }
   GpGraphics* g = N().graphics;
   if (!g) return;
   GpBrush* b = internal::MakeGdiplusBrush(brush);
@@ -225,6 +246,15 @@ void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
 }
 
 void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
+  // A solid outline is boxes along the sides: composed here, as Cairo composes them.
+  if (pen.dash == DashStyle::kSolid) {
+    RectF outer, inner;
+    internal::OutlineBox(rect, pen.width, outer, inner);
+    if (ExactBox(target_, clip_region_, clip_paths_, compositing_, smoothing_, pen.color, outer,
+                 &inner)) {
+      return;
+    }
+  }
   GpGraphics* g = N().graphics;
   GpPath* path = nullptr;
   if (!g || GdipCreatePath(FillModeAlternate, &path) != Ok) return;
@@ -234,6 +264,12 @@ void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
 }
 
 void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
+  // A solid level or upright line is one box: composed here, as Cairo composes it.
+  RectF box;
+  if (pen.dash == DashStyle::kSolid && internal::LineBox(x1, y1, x2, y2, pen.width, box) &&
+      ExactBox(target_, clip_region_, clip_paths_, compositing_, smoothing_, pen.color, box)) {
+    return;
+  }
   GpGraphics* g = N().graphics;
   GpPath* path = nullptr;
   if (!g || GdipCreatePath(FillModeAlternate, &path) != Ok) return;

@@ -101,6 +101,68 @@ void FillPixels(Bitmap& target, const RectI& rect, uint32_t pixel, bool copy,
   }
 }
 
+namespace {
+
+float HalfPixelShift(float width) {
+  const long whole = std::lround(width);
+  return std::fabs(width - float(whole)) < 1e-3f && whole % 2 == 1 ? 0.5f : 0.0f;
+}
+
+}  // namespace
+
+void FillBox(Bitmap& target, const RectF& box, uint32_t pixel, bool antialias,
+             const std::vector<RectI>& areas, const RectF* hole) {
+  if (box.width <= 0 || box.height <= 0) return;
+  if (hole && (hole->width <= 0 || hole->height <= 0)) hole = nullptr;
+  const RectI reach{static_cast<int>(std::floor(box.left)), static_cast<int>(std::floor(box.top)),
+                    static_cast<int>(std::ceil(box.right())),
+                    static_cast<int>(std::ceil(box.bottom()))};
+  // The share of pixel (x, y) that `r` covers: its area with anti-aliasing, else all or
+  // nothing by the pixel's centre.
+  const auto cover = [antialias](const RectF& r, int x, int y) {
+    if (!antialias) {
+      const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+      return cx >= r.left && cx < r.right() && cy >= r.top && cy < r.bottom() ? 1.0f : 0.0f;
+    }
+    const auto share = [](int i, float from, float to) {
+      return std::max(0.0f, std::min(float(i + 1), to) - std::max(float(i), from));
+    };
+    return share(x, r.left, r.right()) * share(y, r.top, r.bottom());
+  };
+  for (const RectI& area : areas) {
+    const RectI r = Intersect(reach, area);
+    for (int y = r.top; y < r.bottom; ++y) {
+      uint32_t* row = Row(target, y);
+      for (int x = r.left; x < r.right; ++x) {
+        const float share = cover(box, x, y) - (hole ? cover(*hole, x, y) : 0.0f);
+        const uint32_t amount =
+            static_cast<uint32_t>(std::lround(std::clamp(share, 0.0f, 1.0f) * 255.0f));
+        if (amount > 0) row[x] = Over(pixel, row[x], amount);
+      }
+    }
+  }
+}
+
+bool LineBox(float x1, float y1, float x2, float y2, float width, RectF& box) {
+  box = {};
+  if (x1 != x2 && y1 != y2) return false;
+  const float shift = HalfPixelShift(width), half = width / 2;
+  if (y1 == y2 && x1 != x2) {
+    box = {std::min(x1, x2) + shift, y1 + shift - half, std::fabs(x2 - x1), width};
+  } else if (x1 == x2 && y1 != y2) {
+    box = {x1 + shift - half, std::min(y1, y2) + shift, width, std::fabs(y2 - y1)};
+  }
+  return true;
+}
+
+void OutlineBox(const RectF& rect, float width, RectF& outer, RectF& inner) {
+  const float shift = HalfPixelShift(width), half = width / 2;
+  outer = {rect.left + shift - half, rect.top + shift - half, rect.width + width,
+           rect.height + width};
+  inner = {outer.left + width, outer.top + width, rect.width - width, rect.height - width};
+  if (inner.width <= 0 || inner.height <= 0) inner = {};
+}
+
 void BlendImage(Bitmap& target, const RectI& dest, const Bitmap& image, int sx, int sy, bool copy,
                 uint32_t opacity_byte, const std::vector<RectI>& areas) {
   // Only where the image has pixels.

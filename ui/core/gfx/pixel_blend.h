@@ -42,6 +42,20 @@ bool WholePixels(const RectF& rect, RectI& out);
 // Fills `rect` ∩ each area with `pixel`, copied or over what is there.
 void FillPixels(Bitmap& target, const RectI& rect, uint32_t pixel, bool copy,
                 const std::vector<RectI>& areas);
+// Fills `box` less `hole` (if any), whose edges may fall inside pixels, with `pixel` over what
+// is there. With anti-aliasing a pixel takes the share of it the shape covers; without, the
+// shape takes the pixels whose centres it holds (a centre on a left or top edge included, on a
+// right or bottom edge not), as Cairo rasterises it.
+void FillBox(Bitmap& target, const RectF& box, uint32_t pixel, bool antialias,
+             const std::vector<RectI>& areas, const RectF* hole = nullptr);
+// The box a solid stroke of `width` along the axis-aligned line (x1, y1)–(x2, y2) covers (butt
+// ends; empty for no length); false for a slanted line. An odd whole width is moved half a pixel
+// onto the pixels the coordinates name.
+bool LineBox(float x1, float y1, float x2, float y2, float width, RectF& box);
+// The outline of `rect` stroked with `width` (mitred corners): the outer box less the inner one
+// (empty when the stroke fills the rectangle), moved as LineBox moves a line.
+void OutlineBox(const RectF& rect, float width, RectF& outer, RectF& inner);
+
 // Puts `image`'s pixels from (sx, sy) at `dest`'s top-left, copied or over what is there, within
 // `dest` ∩ each area.
 void BlendImage(Bitmap& target, const RectI& dest, const Bitmap& image, int sx, int sy, bool copy,
