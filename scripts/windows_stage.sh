@@ -59,6 +59,9 @@ trap finish EXIT
 wineboot -i >/dev/null 2>&1
 wineserver -f -p &
 pids+=($!)
+# The Windows font names the toolkit asks for (宋体, Microsoft YaHei) stand for the machine's
+# WenQuanYi Micro Hei.
+scripts/wine_fonts.sh
 
 # Windows paths of the machine's files: Wine's drive Z: is the root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -95,8 +98,12 @@ record() {  # name, status
   fi
 }
 
-# The test programs, two at a time.
-programs=(web_test harvester_test cli_test base_test app_text_test pattern_test)
+# The test programs, two at a time: the slowest first, then the toolkit's on the GDI+ drawing
+# layer and the headless window system.
+programs=(web_test harvester_test cli_test base_test app_text_test pattern_test
+  main_window_test list_view_test host_test controls_test menu_test edit_box_test gfx_test
+  ui_core_test window_test picture_test scroll_bar_test ui_text_test edit_text_model_fuzz_test
+  list_model_test controls_threads_test list_view_threads_test edit_box_threads_test)
 run_program() {
   local name=$1 start status
   start=$(date +%s)

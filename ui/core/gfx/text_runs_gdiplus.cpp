@@ -48,9 +48,7 @@ TextRuns::TextRuns(Graphics& graphics, const Font& font) : native_(std::make_uni
   n.graphics = graphics.N().graphics;
   n.font = &font.N();
   n.size = font.Size();
-  // Whole pixels from line to line, as Pango gives them with its hinted metrics on Linux: rows
-  // of text then stand at the same places on both platforms.
-  n.height = std::round(font.Height());
+  n.height = font.Height();
   n.hint = graphics.GetTextRenderingHint();
   if (n.graphics) GdipSetTextRenderingHint(n.graphics, static_cast<GpTextRenderingHint>(n.hint));
   GpStringFormat* typographic = nullptr;
