@@ -59,7 +59,7 @@ folder=$(unix_path 'C:\Program Files\KeywordHarvester')
 programs=$(unix_path 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')
 desktop=$(unix_path 'C:\users\Public\Desktop')
 user_desktop=$(unix_path "$(wine cmd /c echo %USERPROFILE% 2>/dev/null | tr -d '\r')\\Desktop")
-menu_folder="$programs/KeywordHarvester"
+menu_folder="$programs/拼多多长尾词采集助手"
 shortcut="$menu_folder/拼多多长尾词采集助手.lnk"
 missing=""
 for f in bin/harvester.exe bin/harvester-cli.exe share/keyword-harvester/docs/user-guide.html \
