@@ -249,20 +249,32 @@ void Win32NativeWindows::SetIcons(WindowId id, const std::vector<NativeIcon>& ic
 void Win32NativeWindows::SetLook(WindowId id, const NativeLook& look) {
   NativeWindow* w = Find(id);
   if (!w) return;
-  const bool topmost_changed = look.topmost != w->look.topmost;
+  const bool topmost_changed = look.topmost != w->look.topmost || w->topmost_pending;
   w->look = look;
   const DWORD kept = static_cast<DWORD>(GetWindowLongW(w->hwnd, GWL_STYLE)) &
                      (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED);
   SetWindowLongW(w->hwnd, GWL_STYLE, static_cast<LONG>(StyleFor(look) | kept));
   SetWindowLongW(w->hwnd, GWL_EXSTYLE, static_cast<LONG>(ExStyleFor(look)));
-  UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED;
-  HWND after = nullptr;
-  if (topmost_changed) {
-    after = look.topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
-  } else {
-    flags |= SWP_NOZORDER | SWP_NOOWNERZORDER;
+  SetWindowPos(w->hwnd, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOZORDER |
+                   SWP_NOOWNERZORDER);
+  if (topmost_changed) w->topmost_pending = !ApplyTopmost(*w);
+}
+
+bool Win32NativeWindows::ApplyTopmost(NativeWindow& w) {
+  SetWindowPos(w.hwnd, w.look.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const bool topmost = GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST;
+  return topmost == w.look.topmost;
+}
+
+bool Win32NativeWindows::RetryTopmost() {
+  bool pending = false;
+  for (auto& [id, w] : windows_) {
+    if (w.topmost_pending) w.topmost_pending = !ApplyTopmost(w);
+    pending |= w.topmost_pending;
   }
-  SetWindowPos(w->hwnd, after, 0, 0, 0, 0, flags);
+  return pending;
 }
 
 void Win32NativeWindows::SetState(WindowId id, bool zoomed, bool iconic) {
