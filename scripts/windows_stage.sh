@@ -137,6 +137,34 @@ for name in "${programs[@]}"; do
   record "$name" "$status"
 done
 
+# The window system's tests need an X server: Wine makes no window without one. One of the
+# stage's own (Xvfb), with openbox managing the windows as on a desktop.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$stage/display" >/dev/null 2>&1 &
+pids+=($!)
+for i in $(seq 100); do
+  [ -s "$stage/display" ] && break
+  sleep 0.1
+done
+gui_display=":$(head -1 "$stage/display")"
+DISPLAY=$gui_display openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+gui_programs=(win32_native_test)
+for name in "${gui_programs[@]}"; do
+  start=$(date +%s)
+  (cd "$root/$build/bin" && DISPLAY=$gui_display timeout -k 10 "$per_program_timeout" \
+    wine "$name.exe" >"$stage/$name.log" 2>&1)
+  status=$?
+  summary=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$stage/$name.log" | tail -1)
+  echo "-- $name: exit $status in $(($(date +%s) - start)) s ${summary#\[  PASSED  \] }"
+  if [ "$status" -ne 0 ]; then
+    grep -E -A12 '^\[ RUN|Failure' "$stage/$name.log" | grep -v '^\[       OK' | tail -60 |
+      sed 's/^/   /'
+  fi
+  record "$name" "$status"
+done
+
 # The harvest of the console program against the native suggestion service, byte for byte the
 # Linux program's: the rows it prints and the GBK file it writes.
 seeds=$root/docs/sample-seeds.txt
