@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -261,8 +262,10 @@ TEST_F(Win32NativeTest, MovesAreReportedAndCloseIsOnlyARequest) {
   // Reported at the next wait, not inside the call that made it.
   EXPECT_TRUE(events_.placed.empty());
   native_->Wait(0);
-  ASSERT_FALSE(events_.placed.empty());
-  EXPECT_EQ(events_.placed.back(), (RectI{80, 90, 200, 170}));
+  // Among what that wait reports (a window manager may still be answering the window's first
+  // placement then).
+  EXPECT_NE(std::find(events_.placed.begin(), events_.placed.end(), RectI{80, 90, 200, 170}),
+            events_.placed.end());
 
   PostMessageW(hwnd, WM_CLOSE, 0, 0);
   ASSERT_TRUE(ServeUntil([&] { return events_.Saw("close 9"); }));
