@@ -251,6 +251,27 @@ TEST_F(Win32NativeTest, TopMostAndToolWindowsAreTheSystemsOwn) {
   EXPECT_EQ(std::wstring(name), L"Lw_Ui");
 }
 
+TEST_F(Win32NativeTest, AWindowThatOwnsAnotherIsMadeTopMostAndBack) {
+  // The main window with its tooltip, a top-most tool window it owns, hidden.
+  NativeLook main_look;
+  main_look.system_menu = true;
+  main_look.minimize_box = true;
+  HWND main = Make(6, {10, 10, 60, 60}, 0xFF808080u, 0, main_look);
+  NativeLook tip;
+  tip.tool_window = true;
+  tip.tooltip = true;
+  tip.topmost = true;
+  ASSERT_TRUE(native_->Create(7, {20, 20, 40, 40}, tip, 6, "tip"));
+  HWND owned = reinterpret_cast<HWND>(native_->NativeHandle(7));
+  ASSERT_EQ(GetWindow(owned, GW_OWNER), main);
+  for (bool topmost : {true, false, true}) {
+    main_look.topmost = topmost;
+    native_->SetLook(6, main_look);
+    EXPECT_EQ((GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, topmost) << topmost;
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), main) << topmost;
+  }
+}
+
 TEST_F(Win32NativeTest, MovesAreReportedAndCloseIsOnlyARequest) {
   HWND hwnd = Make(9, {60, 60, 160, 120}, 0xFF808080u);
   events_.placed.clear();

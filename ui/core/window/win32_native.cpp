@@ -249,7 +249,7 @@ void Win32NativeWindows::SetIcons(WindowId id, const std::vector<NativeIcon>& ic
 void Win32NativeWindows::SetLook(WindowId id, const NativeLook& look) {
   NativeWindow* w = Find(id);
   if (!w) return;
-  const bool topmost_changed = look.topmost != w->look.topmost || w->topmost_pending;
+  const bool topmost_changed = look.topmost != w->look.topmost;
   w->look = look;
   const DWORD kept = static_cast<DWORD>(GetWindowLongW(w->hwnd, GWL_STYLE)) &
                      (WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE | WS_DISABLED);
@@ -258,23 +258,31 @@ void Win32NativeWindows::SetLook(WindowId id, const NativeLook& look) {
   SetWindowPos(w->hwnd, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_NOZORDER |
                    SWP_NOOWNERZORDER);
-  if (topmost_changed) w->topmost_pending = !ApplyTopmost(*w);
+  if (topmost_changed) ApplyTopmost(*w);
 }
 
 bool Win32NativeWindows::ApplyTopmost(NativeWindow& w) {
-  SetWindowPos(w.hwnd, w.look.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  const bool topmost = GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST;
-  return topmost == w.look.topmost;
-}
-
-bool Win32NativeWindows::RetryTopmost() {
-  bool pending = false;
-  for (auto& [id, w] : windows_) {
-    if (w.topmost_pending) w.topmost_pending = !ApplyTopmost(w);
-    pending |= w.topmost_pending;
+  const HWND after = w.look.topmost ? HWND_TOPMOST : HWND_NOTOPMOST;
+  constexpr UINT kFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  const auto done = [&] {
+    return ((GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) == w.look.topmost;
+  };
+  SetWindowPos(w.hwnd, after, 0, 0, 0, 0, kFlags);
+  if (done()) return true;
+  // Wine puts a window that owns others (its tooltip, a menu) just after the last of them and
+  // gives it the top-most state of the window that follows it there, so it stays as it was.
+  // The owned windows are let go for the change and taken back after it.
+  std::vector<HWND> owned;
+  for (const auto& [id, other] : windows_) {
+    if (other.hwnd != w.hwnd && GetWindow(other.hwnd, GW_OWNER) == w.hwnd) {
+      owned.push_back(other.hwnd);
+      SetWindowLongPtrW(other.hwnd, GWLP_HWNDPARENT, 0);
+    }
   }
-  return pending;
+  SetWindowPos(w.hwnd, after, 0, 0, 0, 0, kFlags);
+  for (HWND o : owned)
+    SetWindowLongPtrW(o, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(w.hwnd));
+  return done();
 }
 
 void Win32NativeWindows::SetState(WindowId id, bool zoomed, bool iconic) {

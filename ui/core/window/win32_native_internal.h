@@ -28,9 +28,6 @@ struct NativeWindow {
   NativeLook look;
   int cursor = 32512;  // the arrow
   bool leave_armed = false;
-  // Top-most asked for but not yet the system's: a window whose owned top-most window (an open
-  // menu) is shown does not change, so it is tried again while the toolkit waits.
-  bool topmost_pending = false;
   POINT ime_at{0, 0};  // where the composition window opens, window pixels
   bool ime_at_set = false;
   // The window's pixels: a top-down 32-bit DIB section selected into a memory DC.
@@ -88,10 +85,8 @@ class Win32NativeWindows : public NativeWindows {
   void OnImeResult(HWND hwnd);
   void ApplyImePosition(HWND hwnd, const NativeWindow& w);
   void FreePixels(NativeWindow& w);
-  // Puts the window's top-most state as its look says; false when the system kept the other.
+  // Puts the window's top-most state as its look says; whether the system took it.
   bool ApplyTopmost(NativeWindow& w);
-  // Tries the pending top-most states again; whether any is still pending.
-  bool RetryTopmost();
   void FreeIcons(NativeWindow& w);
   // A report to the toolkit: at once while native messages are being served (in Wait or a
   // modal loop), else kept for the next Wait, so that no toolkit code runs inside a call the

@@ -40,11 +40,6 @@ void Win32NativeWindows::FlushReports() {
 
 void Win32NativeWindows::Wait(int64_t timeout_ms) {
   FlushReports();
-  // While a top-most state is pending the wait is short, to try it again soon.
-  constexpr int64_t kTopmostRetryMs = 50;
-  if (RetryTopmost() && (timeout_ms < 0 || timeout_ms > kTopmostRetryMs)) {
-    timeout_ms = kTopmostRetryMs;
-  }
   MSG m;
   if (!PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE)) {
     const DWORD timeout =
