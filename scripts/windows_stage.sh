@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows stage of ./test.sh: cross-builds the Windows targets (build/windows) and runs
 # every portable test program under Wine, two at a time, each once and with a time-out, in a
-# fresh 32-bit prefix; then harvests with harvester-cli.exe against the native suggest_server and
-# compares the rows and the GBK file byte for byte with the Linux program's.
+# fresh 32-bit prefix (the toolkit's on the GDI+ drawing layer); on an X server of its own, the
+# Win32 window system's test, the window program driven as a person uses it
+# (windows_window_test) and the packages installed and uninstalled
+# (scripts/windows_install_test.sh); then harvests with harvester-cli.exe against the native
+# suggest_server and compares the rows and the GBK file byte for byte with the Linux program's.
 #
 #   scripts/windows_stage.sh [LINUX_BUILD_DIR]    (default build/release, already built)
 #
@@ -30,7 +33,8 @@ if ! ninja -C "$build" >/dev/null; then
   ninja -C "$build" | tail -40
   exit 1
 fi
-ninja -C "$linux" suggest_server harvester >/dev/null || { echo "build failed: $linux" >&2; exit 1; }
+ninja -C "$linux" suggest_server harvester windows_window_test >/dev/null ||
+  { echo "build failed: $linux" >&2; exit 1; }
 
 rm -rf "$stage"
 mkdir -p "$stage"
@@ -165,6 +169,25 @@ for name in "${gui_programs[@]}"; do
   record "$name" "$status"
 done
 
+# The window program as a person uses it (a Linux test program driving it under Wine on an X
+# server of its own, reading the screen), its screenshots kept in the build's artefacts.
+start=$(date +%s)
+LW_WINDOWS_BIN=$root/$build/bin LW_WINDOWS_ARTEFACTS=$root/$build/artefacts/windows_window \
+  timeout -k 10 "$per_program_timeout" "$linux/bin/windows_window_test" \
+  >"$stage/windows_window_test.log" 2>&1
+status=$?
+summary=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$stage/windows_window_test.log" | tail -1)
+echo "-- windows_window_test: exit $status in $(($(date +%s) - start)) s ${summary#\[  PASSED  \] }"
+grep -h '^windows window:' "$stage/windows_window_test.log" | sed 's/^/   /'
+if [ "$status" -ne 0 ]; then
+  grep -E -A12 '^\[ RUN|Failure' "$stage/windows_window_test.log" | grep -v '^\[       OK' |
+    tail -60 | sed 's/^/   /'
+fi
+record windows_window_test "$status"
+# The packages: made by cpack, installed and uninstalled silently, the zip run in place.
+DISPLAY=$gui_display scripts/windows_install_test.sh "$build" "$stage/install" |
+  sed 's/^/   /'
+record windows_install_test "${PIPESTATUS[0]}"
 # The harvest of the console program against the native suggestion service, byte for byte the
 # Linux program's: the rows it prints and the GBK file it writes.
 seeds=$root/docs/sample-seeds.txt
