@@ -20,19 +20,19 @@ configure() {  # folder, extra cmake arguments...
 # -O1, which its authors advise, in half the time of -O2. lld links the test programs in less
 # than half the time of the default linker.
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${lld[@]}"
+optimised() {  # RelWithDebInfo's flags for C and C++, one argument a line
+  printf '%s\n' "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$1" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$1"
+}
+mapfile -t o2 < <(optimised "-O2 -g1 -DNDEBUG")
+mapfile -t o1 < <(optimised "-O1 -g1 -DNDEBUG")
+configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${o2[@]}" "${lld[@]}"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE=address,undefined -DLW_BUILD_BENCH=OFF \
   "${lld[@]}"
-configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "${lld[@]}" \
+configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${o1[@]}" "${lld[@]}" \
   -DLW_SANITIZE=thread -DLW_BUILD_BENCH=OFF
 configure build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${lld[@]}" \
-  -DLW_FUZZ=ON -DLW_BUILD_TESTS=OFF -DLW_BUILD_BENCH=OFF
+  -DCMAKE_CXX_COMPILER=clang++ "${o2[@]}" "${lld[@]}" -DLW_FUZZ=ON -DLW_BUILD_TESTS=OFF \
+  -DLW_BUILD_BENCH=OFF
 
 status=0
 echo "== layers: every include points down"

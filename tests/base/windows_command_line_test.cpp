@@ -8,7 +8,7 @@ namespace {
 TEST(WindowsCommandLine, EachArgumentIsReadBackAsItWas) {
   const struct {
     std::vector<std::string> argv;
-    std::wstring line;
+    const wchar_t* line;  // (not a std::wstring: GCC 12 warns falsely about copying L"" in)
   } cases[] = {
       {{"harvester.exe", "--demo"}, L"harvester.exe --demo"},
       {{"a b", "c\td"}, L"\"a b\" \"c\td\""},
@@ -23,7 +23,8 @@ TEST(WindowsCommandLine, EachArgumentIsReadBackAsItWas) {
       {{}, L""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WindowsCommandLine(c.argv), c.line) << (c.argv.empty() ? "" : c.argv[0]);
+    EXPECT_EQ(WindowsCommandLine(c.argv), std::wstring(c.line))
+        << (c.argv.empty() ? "" : c.argv[0]);
   }
 }
 

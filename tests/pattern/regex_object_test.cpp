@@ -109,11 +109,15 @@ TEST(RegexObject, ARunawayMatchGivesUpAndTheSearchEnds) {
   // At the text's start the first branch tries every way of splitting 28 letters into ones
   // and twos (far more than a million steps) before it fails; the attempt gives up, and so does
   // the search, instead of running on. A pattern that needs fewer steps still matches.
-  const std::string text = std::string(28, 'a') + "x";
+  // (Appended, not added with +: GCC 12 warns falsely about the copy that + inlines.)
+  std::string text(28, 'a');
+  text += 'x';
   RegexObject r;
   EXPECT_TRUE(r.Search("^(a|aa)*c|a", text, true, false));
   EXPECT_EQ(r.MatchCount(), 0);
-  EXPECT_TRUE(r.Search("^(a|aa)*c|a", std::string(12, 'a') + "x", true, false));
+  std::string shorter(12, 'a');
+  shorter += 'x';
+  EXPECT_TRUE(r.Search("^(a|aa)*c|a", shorter, true, false));
   EXPECT_EQ(r.MatchCount(), 12);
 }
 
