@@ -24,10 +24,12 @@ started_at=$(date +%s)
 scripts/deps.sh windows || { echo "windows stage: dependencies could not be installed" >&2; exit 1; }
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-i686.cmake)
-# Line tables only, as the Linux builds of ./test.sh: a third less compile time.
+# Line tables only, as the Linux builds of ./test.sh, at -O1: the stage's time goes into the
+# compile, not into the programs' own speed (its tests wait on services and the screen), and
+# -O1 compiles in much less time than -O2.
 cmake -S . -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DLW_BUILD_BENCH=OFF >/dev/null || exit 1
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DLW_BUILD_BENCH=OFF >/dev/null || exit 1
 if ! ninja -C "$build" >/dev/null; then
   echo "build failed: $build" >&2
   ninja -C "$build" | tail -40
