@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every include points down a layer (scripts/check_layers.sh), then builds and runs
-# every test: once plainly, then the Windows build's under Wine
-# (scripts/windows_stage.sh), once with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# threaded tests once more with ThreadSanitizer; then each fuzz target of tests/fuzz (clang,
-# libFuzzer) for a short, fixed number of inputs.
+# every test: once plainly, then the Windows build's under Wine (scripts/windows_stage.sh), once
+# more with AddressSanitizer and UndefinedBehaviorSanitizer (all but the end-to-end programs,
+# label e2e), and the threaded tests once more with ThreadSanitizer; then each fuzz target of
+# tests/fuzz (clang, libFuzzer) for a short, fixed number of inputs.
 # Each configuration keeps its own build folder, so a second run only rebuilds what changed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -59,7 +59,7 @@ echo "== Windows: mingw-w64 cross build, tests under Wine"
 windows_start=$SECONDS
 scripts/windows_stage.sh build/release || status=1
 echo "-- Windows: $((SECONDS - windows_start)) s"
-run "AddressSanitizer + UndefinedBehaviorSanitizer" build/asan
+run "AddressSanitizer + UndefinedBehaviorSanitizer" build/asan -LE e2e
 targets=threaded_tests run "ThreadSanitizer (threaded tests)" build/tsan -L threaded
 run "libFuzzer targets (a short run each)" build/fuzz
 

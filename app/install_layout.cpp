@@ -22,7 +22,8 @@ std::filesystem::path ShippedFilesFolder() {
 }
 
 std::filesystem::path UserGuidePath() {
-  std::filesystem::path guide = ShippedFilesFolder() / kUserGuidePage;
+  // With the system's own separators throughout (the page's name is written with '/').
+  std::filesystem::path guide = (ShippedFilesFolder() / kUserGuidePage).make_preferred();
   std::error_code ec;
   return std::filesystem::is_regular_file(guide, ec) ? guide : std::filesystem::path();
 }

@@ -1,4 +1,4 @@
-// The window front end: the main window on the X server, until it is closed.
+// The window front end: the main window, until it is closed.
 #include "app/window_front.h"
 
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "app/main_window.h"
+#include "app/window_system_choice.h"
 #include "assets/embedded.h"
 #include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"
-#include "ui/core/window/x11_backend.h"
 #include "web/http_request_engine.h"
 #include "web/web_fetch.h"
 
@@ -34,8 +34,8 @@ void BeginWindowStart() {
 int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals,
               _XDisplay* display) {
   std::string error;
-  if (!ws::UseX11WindowSystem(display, &error)) {
-    std::fprintf(stderr, "harvester: the window cannot open on the X display (%s)\n",
+  if (!OpenWindowSystem(display, &error)) {
+    std::fprintf(stderr, "harvester: the window cannot open on %s (%s)\n", WindowSystemPlace(),
                  error.c_str());
     return 1;
   }

@@ -17,8 +17,8 @@ void BeginWindowStart();
 // Runs the main window on the calling thread until it is closed, and answers the process's exit
 // status. `settings` already hold the command's options (and, with --demo, the endpoint of the
 // suggestion service the program started). The stop signals end the program as closing the
-// window does. `display` is the connection to the X display that OpenXDisplay made; the window
-// uses it.
+// window does. `display` is, on Linux, the connection to the X display that OpenXDisplay made
+// (the window uses it); on Windows none (null).
 int RunWindow(const CommandLine& command, const AppSettings& settings, StopSignals& signals,
               _XDisplay* display);
 

@@ -35,10 +35,15 @@ inline double Micros(clockid_t clock) {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// The bytes the allocator has handed out and not had back.
+// The bytes the allocator has handed out and not had back (0 where the C library does not
+// say: the Windows build).
 inline size_t HeapBytes() {
+#ifdef __GLIBC__
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
+#else
+  return 0;
+#endif
 }
 
 }  // namespace lw::bench

@@ -2,6 +2,8 @@
 // number and the word) and made visible, for every accepted word, up to 10^6 rows. The list is
 // the main window's: 255 × 257 at (12, 30), two columns, grid 3. The window lives on the
 // headless window system, or (the *_Xvfb forms) shown on an X server of the benchmark's own.
+// The Windows build has the headless forms, drawn by GDI+ (under Wine: list_view_bench.exe);
+// it reports no heap figures.
 //
 //   BM_HarvestFromWorker  the appends made by a worker thread while the host thread serves the
 //                         window, as the harvest makes them: every operation crosses to the
@@ -35,12 +37,16 @@
 
 #include "base/codepage.h"
 #include "bench/harvest_words.h"
+#ifdef LW_BENCH_XVFB
 #include "tests/support/test_support.h"
+#endif
 #include "tools/main_window_frame.h"
 #include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/headless_backend.h"
+#ifdef LW_BENCH_XVFB
 #include "ui/core/window/x11_backend.h"
+#endif
 #include "ui/text/ui_list_view.h"
 
 namespace lw {
@@ -56,20 +62,27 @@ using bench::Words;
 // Where the window is shown.
 enum class Screen { kHeadless, kXvfb };
 
+#ifdef LW_BENCH_XVFB
 test::XServer& Server() {
   static test::XServer server;
   return server;
 }
+#endif
 
 // Installs the window system for `screen`; false, with `why`, when it cannot be had.
 bool UseScreen(Screen screen, std::string* why) {
   if (screen == Screen::kHeadless) return ws::UseHeadlessWindowSystem() != nullptr;
+#ifdef LW_BENCH_XVFB
   if (!Server().running()) {
     *why = "no X server: " + Server().why();
     return false;
   }
   setenv("DISPLAY", Server().display().c_str(), 1);
   return ws::UseX11WindowSystem(why);
+#else
+  *why = "this build has no X11 window system";
+  return false;
+#endif
 }
 
 // The main window with its result list, on the window system already installed; on a real
@@ -178,6 +191,7 @@ struct Run {
     state.counters["flatness_1e6_vs_1e3"] = cpu_at[0] > 0 ? cpu_at[kMarkCount - 1] / cpu_at[0] : 0;
     if (worst_cpu > 0) state.counters["us_worst_1000"] = worst_cpu;
     state.counters["rows"] = list.RowCount();
+    if (heap_before == 0) return;  // the heap is not known here
     state.counters["bytes_per_row"] = heap / list.RowCount();
     state.counters["overhead_per_row"] = (heap - texts) / list.RowCount();
   }
@@ -250,6 +264,7 @@ void BM_HarvestOnHost(benchmark::State& state) {
 }
 BENCHMARK(BM_HarvestOnHost)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+#ifdef LW_BENCH_XVFB
 void BM_HarvestFromWorker_Xvfb(benchmark::State& state) {
   HarvestFromWorker(state, Screen::kXvfb);
 }
@@ -259,6 +274,7 @@ void BM_HarvestOnHost_Xvfb(benchmark::State& state) {
   HarvestOnHost(state, Screen::kXvfb);
 }
 BENCHMARK(BM_HarvestOnHost_Xvfb)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+#endif
 
 // With LW_BENCH_FULL set: all 10^6 appends made the harvest's way on the host's thread, every
 // thousand timed (minutes, not seconds).

@@ -38,7 +38,12 @@ set(ENV{PKG_CONFIG_PATH} "")
 # default semaphore for mingw (on its atomic waiting) loses wake-ups: a stop that races a wait
 # on a condition_variable_any hangs the waiting thread for good. Its POSIX semaphores
 # (winpthreads) do not; every file must agree on which it uses.
-set(CMAKE_CXX_FLAGS_INIT "-D_GLIBCXX_USE_POSIX_SEMAPHORE=1")
+#
+# Floating point in SSE2 registers, as on x86-64: with the x87 unit's wider intermediates a value
+# that lands on a threshold (a colour's luminance against 192) falls on the other side of it than
+# in the Linux build. Every processor a supported Windows runs on has SSE2.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-D_GLIBCXX_USE_POSIX_SEMAPHORE=1 -msse2 -mfpmath=sse")
 
 # Every program is linked statically: nothing but the system's own DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -29,11 +29,16 @@ test_packages=(
 
 # The Windows build: the cross compiler (its POSIX thread model gives std::thread and
 # std::jthread), Wine to run the programs, NSIS for the installer, dpkg-dev for apt-get source,
-# and GoogleTest's sources (googletest) to cross-build.
+# GoogleTest's sources (googletest) to cross-build, stb_image's header (libstb-dev) for the
+# drawing layer, and the CJK font the tests' Wine prefix draws with (fonts-wqy-microhei); an X
+# server with a window manager for the window's tests under Wine (Wine makes no window without
+# one), xdotool to find and click the window the installed shortcut starts, ImageMagick for the
+# screenshots.
 windows_packages=(
   cmake ninja-build pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32:i386 nsis
-  dpkg-dev googletest
+  dpkg-dev googletest libstb-dev fonts-wqy-microhei
+  xvfb xauth openbox xdotool imagemagick x11-utils
 )
 
 case "$profile" in

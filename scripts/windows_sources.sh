@@ -5,6 +5,7 @@
 #   PCRE2, 16-bit, static       from `apt-get source pcre2`
 #   cpp-httplib's full header   from `apt-get source cpp-httplib` (Debian's binary package
 #                               splits it into a header and a shared library)
+#   Google Benchmark, static    from `apt-get source benchmark` (the benchmarks run under Wine)
 # apt-get source runs with a source list of its own, made from the machine's own package
 # sources, so the machine's apt set-up stays as it is. A stamp file per library keeps a second
 # run from doing anything; remove build/windows-deps to start again.
@@ -103,4 +104,18 @@ if [ ! -f "$deps/cpp-httplib.done" ]; then
   mkdir -p "$prefix/include"
   cp "$(ls -d "$src"/cpp-httplib-*/ | head -1)/httplib.h" "$prefix/include/httplib.h"
   touch "$deps/cpp-httplib.done"
+fi
+
+if [ ! -f "$deps/benchmark.done" ]; then
+  echo "windows-deps: Google Benchmark" >&2
+  rm -rf "$src"/benchmark-*
+  fetch_source benchmark
+  benchmark_source=$(ls -d "$src"/benchmark-*/ | head -1)
+  benchmark_version=$(basename "$benchmark_source")
+  # Its version comes from git, which a source package is not: name it, as Debian does.
+  cross_cmake "$benchmark_source" "$deps/build-benchmark" \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON \
+    -DGIT_VERSION="${benchmark_version#benchmark-}"
+  touch "$deps/benchmark.done"
 fi

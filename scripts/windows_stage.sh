@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows stage of ./test.sh: cross-builds the Windows targets (build/windows) and runs
 # every portable test program under Wine, two at a time, each once and with a time-out, in a
-# fresh 32-bit prefix; then harvests with harvester-cli.exe against the native suggest_server and
-# compares the rows and the GBK file byte for byte with the Linux program's.
+# fresh 32-bit prefix (the toolkit's on the GDI+ drawing layer); on an X server of its own, the
+# Win32 window system's test, the window program driven as a person uses it
+# (windows_window_test) and the packages installed and uninstalled
+# (scripts/windows_install_test.sh); then harvests with harvester-cli.exe against the native
+# suggest_server and compares the rows and the GBK file byte for byte with the Linux program's.
 #
 #   scripts/windows_stage.sh [LINUX_BUILD_DIR]    (default build/release, already built)
 #
@@ -21,16 +24,19 @@ started_at=$(date +%s)
 scripts/deps.sh windows || { echo "windows stage: dependencies could not be installed" >&2; exit 1; }
 toolchain=()
 [ -f "$build/CMakeCache.txt" ] || toolchain=(--toolchain cmake/mingw-i686.cmake)
-# Line tables only, as the Linux builds of ./test.sh: a third less compile time.
+# Line tables only, as the Linux builds of ./test.sh, at -O1: the stage's time goes into the
+# compile, not into the programs' own speed (its tests wait on services and the screen), and
+# -O1 compiles in much less time than -O2.
 cmake -S . -B "$build" -G Ninja "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DLW_BUILD_BENCH=OFF >/dev/null || exit 1
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DLW_BUILD_BENCH=OFF >/dev/null || exit 1
 if ! ninja -C "$build" >/dev/null; then
   echo "build failed: $build" >&2
   ninja -C "$build" | tail -40
   exit 1
 fi
-ninja -C "$linux" suggest_server harvester >/dev/null || { echo "build failed: $linux" >&2; exit 1; }
+ninja -C "$linux" suggest_server harvester windows_window_test >/dev/null ||
+  { echo "build failed: $linux" >&2; exit 1; }
 
 rm -rf "$stage"
 mkdir -p "$stage"
@@ -59,6 +65,9 @@ trap finish EXIT
 wineboot -i >/dev/null 2>&1
 wineserver -f -p &
 pids+=($!)
+# The Windows font names the toolkit asks for (宋体, Microsoft YaHei) stand for the machine's
+# WenQuanYi Micro Hei.
+scripts/wine_fonts.sh
 
 # Windows paths of the machine's files: Wine's drive Z: is the root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
@@ -95,8 +104,12 @@ record() {  # name, status
   fi
 }
 
-# The test programs, two at a time.
-programs=(web_test harvester_test cli_test base_test app_text_test pattern_test)
+# The test programs, two at a time: the slowest first, then the toolkit's on the GDI+ drawing
+# layer and the headless window system.
+programs=(web_test harvester_test cli_test base_test app_text_test pattern_test
+  main_window_test list_view_test host_test controls_test menu_test edit_box_test gfx_test
+  ui_core_test window_test picture_test scroll_bar_test ui_text_test edit_text_model_fuzz_test
+  list_model_test controls_threads_test list_view_threads_test edit_box_threads_test)
 run_program() {
   local name=$1 start status
   start=$(date +%s)
@@ -130,6 +143,53 @@ for name in "${programs[@]}"; do
   record "$name" "$status"
 done
 
+# The window system's tests need an X server: Wine makes no window without one. One of the
+# stage's own (Xvfb), with openbox managing the windows as on a desktop.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$stage/display" >/dev/null 2>&1 &
+pids+=($!)
+for i in $(seq 100); do
+  [ -s "$stage/display" ] && break
+  sleep 0.1
+done
+gui_display=":$(head -1 "$stage/display")"
+DISPLAY=$gui_display openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+gui_programs=(win32_native_test)
+for name in "${gui_programs[@]}"; do
+  start=$(date +%s)
+  (cd "$root/$build/bin" && DISPLAY=$gui_display timeout -k 10 "$per_program_timeout" \
+    wine "$name.exe" >"$stage/$name.log" 2>&1)
+  status=$?
+  summary=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$stage/$name.log" | tail -1)
+  echo "-- $name: exit $status in $(($(date +%s) - start)) s ${summary#\[  PASSED  \] }"
+  if [ "$status" -ne 0 ]; then
+    grep -E -A12 '^\[ RUN|Failure' "$stage/$name.log" | grep -v '^\[       OK' | tail -60 |
+      sed 's/^/   /'
+  fi
+  record "$name" "$status"
+done
+
+# The window program as a person uses it (a Linux test program driving it under Wine on an X
+# server of its own, reading the screen), its screenshots kept in the build's artefacts.
+start=$(date +%s)
+LW_WINDOWS_BIN=$root/$build/bin LW_WINDOWS_ARTEFACTS=$root/$build/artefacts/windows_window \
+  timeout -k 10 "$per_program_timeout" "$linux/bin/windows_window_test" \
+  >"$stage/windows_window_test.log" 2>&1
+status=$?
+summary=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$stage/windows_window_test.log" | tail -1)
+echo "-- windows_window_test: exit $status in $(($(date +%s) - start)) s ${summary#\[  PASSED  \] }"
+grep -h '^windows window:' "$stage/windows_window_test.log" | sed 's/^/   /'
+if [ "$status" -ne 0 ]; then
+  grep -E -A12 '^\[ RUN|Failure' "$stage/windows_window_test.log" | grep -v '^\[       OK' |
+    tail -60 | sed 's/^/   /'
+fi
+record windows_window_test "$status"
+# The packages: made by cpack, installed and uninstalled silently, the zip run in place.
+DISPLAY=$gui_display scripts/windows_install_test.sh "$build" "$stage/install" |
+  sed 's/^/   /'
+record windows_install_test "${PIPESTATUS[0]}"
 # The harvest of the console program against the native suggestion service, byte for byte the
 # Linux program's: the rows it prints and the GBK file it writes.
 seeds=$root/docs/sample-seeds.txt

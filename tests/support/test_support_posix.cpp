@@ -217,15 +217,26 @@ XServer::XServer(const std::vector<std::string>& extra_arguments) {
   setenv("DISPLAY", display_.c_str(), 1);
 }
 
+namespace {
+
+// Asks a process to end, and ends it when it has not within five seconds (a window manager
+// busy with a flood of requests may not get to the signal for minutes).
+void EndProcess(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
 XServer::~XServer() {
-  for (int c : clients_) {
-    kill(c, SIGTERM);
-    waitpid(c, nullptr, 0);
-  }
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
+  for (int c : clients_)
+    EndProcess(c);
+  if (pid_ > 0) EndProcess(pid_);
   if (had_display_) {
     setenv("DISPLAY", old_display_.c_str(), 1);
   } else {

@@ -46,7 +46,10 @@ Path Circle(float cx, float cy, float r) {
 }
 
 void Save(const Bitmap& b, const std::filesystem::path& file) {
-  cairo_surface_write_to_png(static_cast<cairo_surface_t*>(b.NativeSurface()), file.c_str());
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      const_cast<uint8_t*>(b.Data()), CAIRO_FORMAT_ARGB32, b.Width(), b.Height(), b.Stride());
+  cairo_surface_write_to_png(surface, file.c_str());
+  cairo_surface_destroy(surface);
   std::printf("wrote %s (%d x %d)\n", file.c_str(), b.Width(), b.Height());
 }
 

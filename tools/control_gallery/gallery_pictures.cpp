@@ -21,11 +21,14 @@ cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned in
 std::vector<uint8_t> PngFile(const gfx::Bitmap& bitmap) {
   std::vector<uint8_t> out;
   if (bitmap.IsNull()) return out;
-  auto* surface = static_cast<cairo_surface_t*>(bitmap.NativeSurface());
-  cairo_surface_flush(surface);
+  // The bitmap's pixels are what Cairo's image surfaces hold: premultiplied native-order ARGB.
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(const_cast<uint8_t*>(bitmap.Data()), CAIRO_FORMAT_ARGB32,
+                                          bitmap.Width(), bitmap.Height(), bitmap.Stride());
   if (cairo_surface_write_to_png_stream(surface, AppendBytes, &out) != CAIRO_STATUS_SUCCESS) {
     out.clear();
   }
+  cairo_surface_destroy(surface);
   return out;
 }
 

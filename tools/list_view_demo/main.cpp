@@ -114,8 +114,12 @@ int main(int argc, char** argv) {
               m.last_visible, middle - 4, result.Metrics().hot_row);
   std::fflush(stdout);
   if (frame_file) {
-    cairo_surface_write_to_png(static_cast<cairo_surface_t*>(host.FrameBitmap().NativeSurface()),
-                               frame_file);
+    const gfx::Bitmap& frame = host.FrameBitmap();
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(const_cast<uint8_t*>(frame.Data()), CAIRO_FORMAT_ARGB32,
+                                            frame.Width(), frame.Height(), frame.Stride());
+    cairo_surface_write_to_png(surface, frame_file);
+    cairo_surface_destroy(surface);
   }
   demo::RunMessageLoop(window, seconds);
   return 0;

@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
   auto icon = LoadImageFromBytes(assets::ProgramIcon48(), false, false);
   if (icon) g.DrawImage(icon->Frame(), 240, 336);
 
-  cairo_status_t status =
-      cairo_surface_write_to_png(static_cast<cairo_surface_t*>(sheet.NativeSurface()), argv[1]);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      sheet.MutableData(), CAIRO_FORMAT_ARGB32, sheet.Width(), sheet.Height(), sheet.Stride());
+  cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
+  cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;

@@ -14,6 +14,7 @@
 #include "ui/core/gfx/bitmap.h"
 #include "ui/core/gfx/font.h"
 #include "ui/core/gfx/image.h"
+#include "ui/core/toolkit_system.h"
 #include "ui/core/window/window_system.h"
 
 namespace lw {
@@ -40,7 +41,7 @@ const gfx::Bitmap& ButtonSprite();
 // The thread the toolkit was started on last (StartToolkit): the program's UI thread, where
 // menus are shown. A default id before the first start-up.
 std::thread::id ToolkitThread();
-// The running system's major version (the kernel's on Linux).
+// The running system's major version (the kernel's on Linux, Windows' own on Windows).
 int OsMajorVersion();
 
 // The desktop's interface font for 1 menus, 2 captions (default) or 3 messages, GBK; "宋体"
@@ -58,10 +59,6 @@ std::shared_ptr<gfx::Font> CreateFontByName(std::string_view name, float size, i
 // taken instead.
 std::unique_ptr<gfx::Image> LoadImageFromBytes(std::span<const uint8_t> bytes, bool add_signature,
                                                bool keep_stream);
-
-// The desktop's interface font family (UTF-8) as its settings name it, or "" when they do
-// not. Reads the GTK settings files.
-std::string DesktopInterfaceFont();
 
 // Registers one window class: `name` (default "Lw_Ui"), `style` (default CS_DBLCLKS), `icon`
 // (the icon in its sizes; default the program's own), `cursor` (default DefaultCursor()) and

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "assets/embedded.h"
+#include "base/thread_slot.h"
 #include "ui/controls/class_helpers.h"
 #include "ui/controls/text_look.h"
 #include "ui/core/draw_helpers.h"
@@ -42,8 +43,9 @@ bool InMenuOrItsSubmenus(ws::Hwnd window, ws::Hwnd menu) {
 // once it has, from the same level, so that no loop runs inside a loop of the same menu.
 // Menus run on one thread.
 std::map<ws::Hwnd, ControlHandle>& ShowingSubmenus() {
-  thread_local std::map<ws::Hwnd, ControlHandle> showing;
-  return showing;
+  static ThreadSlot<std::map<ws::Hwnd, ControlHandle>>& showing =
+      ThreadSlot<std::map<ws::Hwnd, ControlHandle>>::Leaked();
+  return showing.Get();
 }
 
 // A colour with its alpha scaled by `factor` (truncated).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/programming_error.h"
+#include "base/thread_slot.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
 #include "ui/core/ui_host.h"
@@ -38,8 +39,9 @@ struct PendingCommand {
 };
 // Commands left for the owners of open chains, by root window. Menus run on one thread.
 std::map<ws::Hwnd, PendingCommand>& PendingCommands() {
-  thread_local std::map<ws::Hwnd, PendingCommand> pending;
-  return pending;
+  static ThreadSlot<std::map<ws::Hwnd, PendingCommand>>& pending =
+      ThreadSlot<std::map<ws::Hwnd, PendingCommand>>::Leaked();
+  return pending.Get();
 }
 
 // The menus shown on this thread now.

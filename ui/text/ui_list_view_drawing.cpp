@@ -457,7 +457,7 @@ void UiListView::DrawReportRow(gfx::Graphics& g, int row, const RectF& box, gfx:
         cell.left += kCheckBoxRoom;
         cell.width -= kCheckBoxRoom;
         const PointF place{cell.left - kCheckBoxRoom,
-                           std::trunc(cell.top + (cell.height - kCheckBox) / 2)};
+                           cell.top + std::floor((cell.height - kCheckBox) / 2)};
         const float sprite_x = model_.Checked(row) ? kCheckedSpriteX : 0;
         g.DrawImage(CheckBoxSprite(), {place.x, place.y, kCheckBox, kCheckBox},
                     {sprite_x, 0, kCheckBox, kCheckBox});

@@ -194,11 +194,12 @@ TEST_F(ButtonTest, WithoutImageMode0CentresTheCaptionInTheContentRectangle) {
   const float tw = text.width - 2, th = text.height - 2;
   ASSERT_GT(tw, 20);
   // Content (1, 1, 128, 56): as much room left as right, above as below, give or take the
-  // truncation.
+  // truncation. The place is truncated and so is the size read back here: with a measured
+  // height of 14.07, say, the top is 21 (from 21.97) and the room 20 above, 22 below.
   const float left = text.left - 1, right = 1 + 128 - (text.left + tw);
   const float above = text.top - 1, below = 1 + 56 - (text.top + th);
-  EXPECT_LE(std::abs(left - right), 1.0f);
-  EXPECT_LE(std::abs(above - below), 1.0f);
+  EXPECT_LE(std::abs(left - right), 2.0f);
+  EXPECT_LE(std::abs(above - below), 2.0f);
   EXPECT_EQ(b.contents.back().image, (RectF{text.left, 29, 0, 0}));
   std::optional<RectI> ink = InkBox(b.Image(), DarkInk, RectI{3, 3, 127, 54});
   ASSERT_TRUE(ink);

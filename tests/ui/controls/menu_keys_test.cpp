@@ -27,7 +27,12 @@ class MenuKeysTest : public MenuTest {
     Watch(EditContextMenu());
   }
   void TearDown() override {
-    EditContextMenu().SetShownRoutine(nullptr);
+    // The menu is the process's: showing it for the box set its entries' states, which the
+    // next test of the same process (all of them, under Wine) must not find.
+    UiPopupMenu& menu = EditContextMenu();
+    menu.SetShownRoutine(nullptr);
+    for (int i = 1; i <= menu.ItemCount(); ++i)
+      menu.ItemState(i, 0);
     edit_.reset();
     MenuTest::TearDown();
   }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/support/pixel_compare.h"
+#include "ui/core/gfx/pixel_blend.h"
 
 namespace lw::gfx {
 namespace {
@@ -160,6 +161,104 @@ TEST(Graphics, PathsFillAndClipWithArcs) {
   EXPECT_PIXEL(b, 20, 20, 0xFF000000);
   EXPECT_EQ(b.GetPixel(1, 1), 0u);  // outside the circle
   EXPECT_EQ(b.GetPixel(38, 38), 0u);
+}
+
+}  // namespace
+}  // namespace lw::gfx
+
+namespace lw::gfx {
+namespace {
+
+// The pixels of fills and unscaled images are the same on every platform: Cairo's, which the
+// compositing formulas reproduce (on Linux this checks the formulas against Cairo, on Windows
+// that GDI+'s graphics compose such pixels by them).
+TEST(Graphics, SolidFillsAndUnscaledImagesComposeToTheSameBitsOnEveryPlatform) {
+  const Argb colours[] = {0xFE40A040, 0x80123456, 0x01FE7F01, 0xFFFFFFFF, 0x55FFFFFF, 0x7F808080};
+  const float opacities[] = {1.0f, 0.5f, 0.25f, 0.7f, 0.03f};
+  for (Argb under : colours) {
+    for (Argb over : colours) {
+      Bitmap b(4, 1);
+      Graphics g(b);
+      g.Clear(under);
+      const uint32_t base = internal::SourcePixel(under);
+      ASSERT_EQ(reinterpret_cast<const uint32_t*>(b.Data())[0], base) << std::hex << under;
+      g.FillRectangle(Brush::Solid(over), {1, 0, 3, 1});
+      const uint32_t filled = internal::Over(internal::SourcePixel(over), base);
+      EXPECT_EQ(reinterpret_cast<const uint32_t*>(b.Data())[1], filled)
+          << std::hex << over << " over " << under;
+      for (float opacity : opacities) {
+        Bitmap image(1, 1);
+        reinterpret_cast<uint32_t*>(image.MutableData())[0] = internal::SourcePixel(over);
+        Bitmap target(2, 1);
+        Graphics t(target);
+        t.Clear(under);
+        t.DrawImage(image, RectF{1, 0, 1, 1}, opacity);
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(target.Data())[1],
+                  internal::Over(internal::SourcePixel(over), base, internal::OpacityByte(opacity)))
+            << std::hex << over << " over " << under << " at " << opacity;
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(target.Data())[0], base);
+      }
+    }
+  }
+}
+
+// Level and upright lines, outlines and fills with edges inside pixels cover the same pixels on
+// every platform, with and without anti-aliasing: the boxes the compositing formulas fill stand
+// for Cairo's rasterising within a step or two of alpha.
+TEST(Graphics, LevelLinesOutlinesAndPartPixelFillsCoverThePixelsCairoCovers) {
+  struct Case {
+    float x1, y1, x2, y2, width;
+  };
+  const Case lines[] = {{0, 0, 19, 0, 0.5f}, {0, 9, 19, 9, 1},     {2, 1, 2, 8, 1},
+                        {3, 2, 15, 2, 2},    {1, 0, 1, 9, 3},      {0, 5, 19, 5, 0.5f},
+                        {4, 4, 4, 4, 1},     {17, 9, 17, 0, 0.75f}};
+  for (bool smooth : {false, true}) {
+    for (const Case& c : lines) {
+      Bitmap drawn(20, 10), expected(20, 10);
+      Graphics g(drawn);
+      g.SetSmoothingMode(smooth ? SmoothingMode::kAntiAlias : SmoothingMode::kNone);
+      g.DrawLine(Pen(0xF5FFFFFF, c.width), c.x1, c.y1, c.x2, c.y2);
+      RectF box;
+      ASSERT_TRUE(internal::LineBox(c.x1, c.y1, c.x2, c.y2, c.width, box));
+      internal::FillBox(expected, box, internal::SourcePixel(0xF5FFFFFF), smooth, {{0, 0, 20, 10}});
+      for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
+          ASSERT_TRUE(test::ChannelsNear(drawn.GetPixel(x, y), expected.GetPixel(x, y), 3))
+              << "line " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " of " << c.width
+              << (smooth ? " smooth" : "") << " at " << x << "," << y << std::hex << ": 0x"
+              << drawn.GetPixel(x, y) << " against 0x" << expected.GetPixel(x, y);
+        }
+      }
+    }
+    for (const RectF& r : {RectF{1, 1, 17, 7}, RectF{0.5f, 0.25f, 10, 5}, RectF{2, 2, 1, 1}}) {
+      for (float width : {1.0f, 2.0f, 0.5f}) {
+        Bitmap drawn(20, 10), expected(20, 10), filled(20, 10), fill_expected(20, 10);
+        Graphics g(drawn), f(filled);
+        g.SetSmoothingMode(smooth ? SmoothingMode::kAntiAlias : SmoothingMode::kNone);
+        f.SetSmoothingMode(smooth ? SmoothingMode::kAntiAlias : SmoothingMode::kNone);
+        g.DrawRectangle(Pen(0xA0000000, width), r);
+        f.FillRectangle(Brush::Solid(0x80FF0000), {r.left + 0.3f, r.top, r.width, r.height + 0.6f});
+        RectF outer, inner;
+        internal::OutlineBox(r, width, outer, inner);
+        internal::FillBox(expected, outer, internal::SourcePixel(0xA0000000), smooth,
+                          {{0, 0, 20, 10}}, &inner);
+        internal::FillBox(fill_expected, {r.left + 0.3f, r.top, r.width, r.height + 0.6f},
+                          internal::SourcePixel(0x80FF0000), smooth, {{0, 0, 20, 10}});
+        for (int y = 0; y < 10; ++y) {
+          for (int x = 0; x < 20; ++x) {
+            ASSERT_TRUE(test::ChannelsNear(drawn.GetPixel(x, y), expected.GetPixel(x, y), 3))
+                << "outline " << r.left << "," << r.top << " of " << width
+                << (smooth ? " smooth" : "") << " at " << x << "," << y << std::hex << ": 0x"
+                << drawn.GetPixel(x, y) << " against 0x" << expected.GetPixel(x, y);
+            ASSERT_TRUE(test::ChannelsNear(filled.GetPixel(x, y), fill_expected.GetPixel(x, y), 3))
+                << "fill " << r.left << "," << r.top << (smooth ? " smooth" : "") << " at " << x
+                << "," << y << std::hex << ": 0x" << filled.GetPixel(x, y) << " against 0x"
+                << fill_expected.GetPixel(x, y);
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

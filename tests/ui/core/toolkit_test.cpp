@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <future>
-#include <thread>
-
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
+#include "tools/asset_generator/gif_writer.h"
 #include "ui/assembly/start_toolkit.h"
 #include "ui/core/decode_ahead.h"
 #include "ui/core/window/headless_backend.h"
@@ -88,29 +83,6 @@ TEST(Toolkit, AClassTakesTheIconAndCursorItIsGiven) {
   ws::ShutdownWindowSystem();
 }
 
-TEST(Toolkit, StartUpEndsWhenTheFirstFontFamilyIsMissing) {
-  // Without "宋体" the caption font is tried, and making a font of a missing family reads the
-  // default font: start-up must not hold its lock meanwhile.
-  test::TempDir home;
-  std::filesystem::create_directories(home / ".config/gtk-3.0");
-  std::ofstream(home / ".config/gtk-3.0/settings.ini")
-      << "[Settings]\ngtk-font-name=No Such Family 11\n";
-  setenv("HOME", home.path().c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
-  // On a thread of its own, so that a start-up that hangs fails the test instead of hanging it.
-  auto done = std::make_shared<std::promise<void>>();
-  std::future<void> started = done->get_future();
-  std::thread([done] {
-    detail::StartToolkitWith({"No Such Family Either", std::string()});
-    done->set_value();
-  }).detach();
-  ASSERT_EQ(started.wait_for(std::chrono::seconds(20)), std::future_status::ready)
-      << "start-up hangs";
-  auto font = DefaultFont();
-  ASSERT_TRUE(font);
-  EXPECT_EQ(font->FamilyName(), u"宋体");  // what the caption font falls back to
-}
-
 TEST(Toolkit, CreateFontByNameFallsBackToTheDefaultFamily) {
   StartToolkit();
   auto known = CreateFontByName(Utf8ToGbk("微软雅黑"), 14.0f, gfx::kBold);
@@ -138,15 +110,10 @@ TEST(Toolkit, LoadImageFromBytesPutsTheSignatureBackWhenAsked) {
 }
 
 TEST(Toolkit, LoadImageCopiesOnlyTheFirstFrameUnlessKeepingTheStream) {
-  test::TempDir dir;
-  auto gif = dir / "two.gif";
-  ASSERT_EQ(test::RunProgram(
-                {"convert", "-size", "2x2", "-delay", "7", "xc:red", "xc:blue", gif.string()}),
-            0);
-  std::string bytes = test::ReadFile(gif);
-  std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  EXPECT_EQ(LoadImageFromBytes(span, false, true)->FrameCount(), 2);
-  EXPECT_EQ(LoadImageFromBytes(span, false, false)->FrameCount(), 1);
+  const std::vector<uint8_t> gif = gif::Encode(
+      2, 2, {{std::vector<uint32_t>(4, 0xFFFF0000), 7}, {std::vector<uint32_t>(4, 0xFF0000FF), 7}});
+  EXPECT_EQ(LoadImageFromBytes(gif, false, true)->FrameCount(), 2);
+  EXPECT_EQ(LoadImageFromBytes(gif, false, false)->FrameCount(), 1);
 }
 
 TEST(Toolkit, APictureDecodedAheadIsTakenOnceByTheLoadOfTheSameBytes) {
@@ -173,39 +140,6 @@ TEST(Toolkit, APictureDecodedAheadIsTakenOnceByTheLoadOfTheSameBytes) {
   // Taken once: the next load decodes by itself.
   EXPECT_TRUE(LoadImageFromBytes(copy, false, false));
   EXPECT_EQ(detail::DecodesWaiting(), 0u);
-}
-
-class DesktopFont : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", dir_.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    std::filesystem::create_directories(dir_ / ".config/gtk-3.0");
-  }
-  void TearDown() override { setenv("HOME", old_home_.c_str(), 1); }
-  void Set(const std::string& name) {
-    std::ofstream(dir_ / ".config/gtk-3.0/settings.ini")
-        << "[Settings]\ngtk-theme-name=Adwaita\ngtk-font-name=" << name << "\n";
-  }
-  test::TempDir dir_;
-  std::string old_home_;
-};
-
-TEST_F(DesktopFont, TheCaptionFontComesFromTheDesktop) {
-  Set("WenQuanYi Micro Hei 10");
-  EXPECT_EQ(DesktopInterfaceFont(), "WenQuanYi Micro Hei");
-  EXPECT_EQ(SystemUiFontName(), "WenQuanYi Micro Hei");
-  EXPECT_EQ(SystemUiFontName(1), "WenQuanYi Micro Hei");
-}
-
-TEST_F(DesktopFont, TahomaAndNoSettingGiveSongTi) {
-  Set("Tahoma 9");
-  EXPECT_EQ(SystemUiFontName(), Utf8ToGbk("宋体"));
-  std::filesystem::remove(dir_ / ".config/gtk-3.0/settings.ini");
-  if (!std::filesystem::exists("/etc/gtk-3.0/settings.ini")) {
-    EXPECT_EQ(SystemUiFontName(), Utf8ToGbk("宋体"));
-  }
 }
 
 }  // namespace

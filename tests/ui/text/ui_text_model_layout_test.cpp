@@ -83,7 +83,10 @@ TEST(UiTextModelLayout, WrapModeMakesLongLinesTallerAtTheTextWidth) {
   EXPECT_GT(wrapped.height, 2.5f * one.height);
   EXPECT_LE(wrapped.width, 60.5f);
   EXPECT_EQ(empty.width, 2);
-  EXPECT_GT(empty.height, m.LineHeight());  // the reference glyph's own (fractional) height
+  // The reference glyph's own height (fractional with some fonts and sizes), which the line
+  // height truncates.
+  EXPECT_EQ(static_cast<int>(empty.height), m.LineHeight());
+  EXPECT_GE(empty.height, m.LineHeight());
   // Tops and the total add up the truncated heights.
   int total = 0;
   for (int line = 1; line <= 4; ++line) {
@@ -136,7 +139,7 @@ TEST(UiTextModelLayout, PasswordLinesAreMeasuredAsTheirMasks) {
   UiTextModel bare = Made("ab", UiTextModel::kPasswordMode, "");
   kit.Layout(bare, 2);
   EXPECT_EQ(bare.LineBox(1).width, 2);
-  EXPECT_EQ(bare.LineBox(1).height, static_cast<float>(bare.LineHeight()));
+  EXPECT_EQ(static_cast<int>(bare.LineBox(1).height), bare.LineHeight());
 }
 
 TEST(UiTextModelLayout, BoxesReadZeroFromAnEditUntilTheNextLayout) {

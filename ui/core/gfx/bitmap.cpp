@@ -1,16 +1,10 @@
 #include "ui/core/gfx/bitmap.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace lw::gfx {
-namespace {
-
-cairo_surface_t* S(void* p) {
-  return static_cast<cairo_surface_t*>(p);
-}
 
 uint32_t Premultiply(Argb c) {
   uint32_t a = AlphaOf(c);
@@ -25,32 +19,29 @@ Argb Unpremultiply(uint32_t p) {
   return (a << 24) | (div((p >> 16) & 0xFF) << 16) | (div((p >> 8) & 0xFF) << 8) | div(p & 0xFF);
 }
 
-}  // namespace
-
-void Bitmap::SurfaceRelease::operator()(void* surface) const {
-  cairo_surface_destroy(S(surface));
-}
-
 Bitmap::Bitmap(int width, int height) {
   if (width < 1 || height < 1) return;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+  // A row's bytes must fit an int (the stride), the whole a size_t.
+  if (width > std::numeric_limits<int>::max() / 4) return;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (count / static_cast<size_t>(width) != static_cast<size_t>(height) ||
+      count > std::numeric_limits<size_t>::max() / 4) {
     return;
   }
-  surface_.reset(s);
+  // Zeroed by the allocator: a large frame's pages are only touched once drawn on.
+  pixels_.reset(static_cast<uint32_t*>(std::calloc(count, 4)));
+  if (!pixels_) return;
+  width_ = width;
+  height_ = height;
 }
 
 Bitmap Bitmap::FromArgb(int width, int height, const uint32_t* pixels) {
   Bitmap b(width, height);
   if (b.IsNull()) return b;
-  uint8_t* data = b.MutableData();
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * b.Stride());
-    for (int x = 0; x < width; ++x)
-      row[x] = Premultiply(pixels[y * width + x]);
-  }
-  b.MarkDirty();
+  uint32_t* out = b.pixels_.get();
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  for (size_t i = 0; i < count; ++i)
+    out[i] = Premultiply(pixels[i]);
   return b;
 }
 
@@ -61,52 +52,39 @@ Bitmap::Bitmap(const Bitmap& other) {
 Bitmap& Bitmap::operator=(const Bitmap& other) {
   if (this == &other) return *this;
   if (other.IsNull()) {
-    surface_.reset();
+    *this = Bitmap();
     return *this;
   }
   *this = other.Clone({0, 0, other.Width(), other.Height()});
   return *this;
 }
 
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+  other.width_ = other.height_ = 0;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  if (this == &other) return *this;
+  pixels_ = std::move(other.pixels_);
+  width_ = other.width_;
+  height_ = other.height_;
+  other.width_ = other.height_ = 0;
+  return *this;
+}
+
 Bitmap::~Bitmap() = default;
 
-int Bitmap::Width() const {
-  return surface_ ? cairo_image_surface_get_width(S(surface_.get())) : 0;
-}
-int Bitmap::Height() const {
-  return surface_ ? cairo_image_surface_get_height(S(surface_.get())) : 0;
-}
-int Bitmap::Stride() const {
-  return surface_ ? cairo_image_surface_get_stride(S(surface_.get())) : 0;
-}
-
-const uint8_t* Bitmap::Data() const {
-  if (!surface_) return nullptr;
-  cairo_surface_flush(S(surface_.get()));
-  return cairo_image_surface_get_data(S(surface_.get()));
-}
-
-uint8_t* Bitmap::MutableData() {
-  if (!surface_) return nullptr;
-  cairo_surface_flush(S(surface_.get()));
-  return cairo_image_surface_get_data(S(surface_.get()));
-}
-
-void Bitmap::MarkDirty() {
-  if (surface_) cairo_surface_mark_dirty(S(surface_.get()));
-}
-
 Argb Bitmap::GetPixel(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
-  const uint8_t* data = Data();
-  return Unpremultiply(reinterpret_cast<const uint32_t*>(data + y * Stride())[x]);
+  if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return Unpremultiply(
+      pixels_.get()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)]);
 }
 
 void Bitmap::SetPixel(int x, int y, Argb color) {
-  if (!surface_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return;
-  uint8_t* data = MutableData();
-  reinterpret_cast<uint32_t*>(data + y * Stride())[x] = Premultiply(color);
-  MarkDirty();
+  if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_.get()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] =
+      Premultiply(color);
 }
 
 Bitmap Bitmap::Clone(const RectI& area) const {
@@ -117,10 +95,11 @@ Bitmap Bitmap::Clone(const RectI& area) const {
   const uint8_t* src = Data();
   uint8_t* dst = out.MutableData();
   for (int y = top; y < bottom; ++y) {
-    std::memcpy(dst + (y - top) * out.Stride(), src + y * Stride() + left * 4,
+    std::memcpy(dst + static_cast<size_t>(y - top) * static_cast<size_t>(out.Stride()),
+                src + static_cast<size_t>(y) * static_cast<size_t>(Stride()) +
+                    static_cast<size_t>(left) * 4,
                 static_cast<size_t>(right - left) * 4);
   }
-  out.MarkDirty();
   return out;
 }
 

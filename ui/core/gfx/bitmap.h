@@ -1,7 +1,10 @@
-// A 32-bit ARGB bitmap: what every host frame, control image and decoded picture is.
+// A 32-bit ARGB bitmap: what every host frame, control image and decoded picture is. Its pixels
+// are a plain buffer of our own, premultiplied, which the drawing layer (Cairo on Linux, GDI+
+// on Windows) draws into in place and the window system presents from.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "ui/core/gfx/geometry.h"
@@ -12,20 +15,21 @@ namespace lw::gfx {
 class Bitmap {
  public:
   Bitmap() = default;  // no pixels
-  // A fully transparent bitmap of w × h pixels (no pixels when either is below 1).
+  // A fully transparent bitmap of w × h pixels (no pixels when either is below 1, or when
+  // so many cannot be had).
   Bitmap(int width, int height);
   // From straight-alpha 0xAARRGGBB pixels, row after row.
   static Bitmap FromArgb(int width, int height, const uint32_t* pixels);
 
   Bitmap(const Bitmap& other);  // a copy of the pixels
   Bitmap& operator=(const Bitmap& other);
-  Bitmap(Bitmap&&) noexcept = default;
-  Bitmap& operator=(Bitmap&&) noexcept = default;
+  Bitmap(Bitmap&& other) noexcept;  // the other is left without pixels
+  Bitmap& operator=(Bitmap&& other) noexcept;
   ~Bitmap();
 
-  bool IsNull() const { return !surface_; }
-  int Width() const;
-  int Height() const;
+  bool IsNull() const { return !pixels_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
   // The colour at (x, y) with straight alpha; 0 outside the bitmap.
   Argb GetPixel(int x, int y) const;
@@ -33,21 +37,26 @@ class Bitmap {
   // A copy of `area` (clamped to the bitmap).
   Bitmap Clone(const RectI& area) const;
 
-  // The pixels as they are stored: premultiplied ARGB, 4 bytes a pixel in native order,
-  // `Stride()` bytes a row. Call MarkDirty() after writing through MutableData().
-  const uint8_t* Data() const;
-  uint8_t* MutableData();
-  int Stride() const;
-  void MarkDirty();
-
-  // The drawing layer's own surface (a cairo_surface_t*).
-  void* NativeSurface() const { return surface_.get(); }
+  // The pixels as they are stored: premultiplied ARGB, one native-order 32-bit word a pixel
+  // (0xAARRGGBB read as a word: bytes B, G, R, A in memory), `Stride()` = 4 × width bytes a
+  // row, top row first. Null without pixels.
+  const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(pixels_.get()); }
+  uint8_t* MutableData() { return reinterpret_cast<uint8_t*>(pixels_.get()); }
+  int Stride() const { return width_ * 4; }
+  // Nothing to do: drawing reads the buffer as it is. Kept for writers through MutableData().
+  void MarkDirty() {}
 
  private:
-  struct SurfaceRelease {
-    void operator()(void* surface) const;
+  struct Free {
+    void operator()(uint32_t* p) const { std::free(p); }
   };
-  std::unique_ptr<void, SurfaceRelease> surface_;
+  int width_ = 0;
+  int height_ = 0;
+  std::unique_ptr<uint32_t, Free> pixels_;
 };
+
+// Premultiplied from straight alpha, and back (0 for a fully transparent pixel).
+uint32_t Premultiply(Argb color);
+Argb Unpremultiply(uint32_t pixel);
 
 }  // namespace lw::gfx

@@ -9,14 +9,18 @@
 
 namespace lw::gfx {
 
-// Loads the program's own font configuration into fontconfig, once, before any text is laid
-// out: it maps the families the toolkit asks for ("宋体", "SimSun", "微软雅黑",
-// "Microsoft YaHei") to the CJK font the program depends on. Nothing is installed into the
-// system's configuration.
+// Makes the fonts ready, once, before any text is laid out. On Linux it loads the program's own
+// font configuration into fontconfig: it maps the families the toolkit asks for ("宋体",
+// "SimSun", "微软雅黑", "Microsoft YaHei") to the CJK font the program depends on, and
+// installs nothing into the system's configuration. On Windows it starts GDI+, whose system
+// has those families itself.
 void EnsureFontConfiguration();
 
-// The family names the program's configuration maps (UTF-8).
+// The family names the toolkit asks for by name (UTF-8): mapped by the program's configuration
+// on Linux, the system's own on Windows.
 const std::vector<std::string>& MappedFamilyNames();
+// Whether `utf8` is one of those names, ignoring case and spaces.
+bool IsMappedFamilyName(std::string_view utf8);
 
 class FontFamily {
  public:
@@ -44,15 +48,16 @@ class Font {
   // The distance from one line to the next, in pixels.
   float Height() const { return height_; }
 
-  // The drawing layer's own description (a PangoFontDescription*).
-  void* NativeDescription() const { return description_; }
+  // The drawing library's own font (defined by each backend).
+  struct Native;
+  Native& N() const { return *native_; }
 
  private:
   std::u16string family_;
   float size_;
   int style_;
   float height_ = 0;
-  void* description_ = nullptr;
+  std::unique_ptr<Native> native_;
 };
 
 }  // namespace lw::gfx

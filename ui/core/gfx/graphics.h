@@ -1,5 +1,7 @@
 // Drawing on a bitmap: fills, lines, paths, images and text, with clipping and the quality
-// settings the toolkit sets.
+// settings the toolkit sets. The drawing library behind it is Cairo with Pango on Linux and
+// GDI+ on Windows (graphics_cairo.cpp, graphics_gdiplus.cpp); text is laid out by the toolkit's
+// own code on both (text_layout.h).
 //
 // Pixel conventions: a fill covers [left, left + width) exactly. A line or outline of odd
 // whole-pixel width drawn at whole coordinates covers the pixels at those coordinates (the
@@ -21,6 +23,10 @@
 #include "ui/core/gfx/string_format.h"
 
 namespace lw::gfx {
+
+namespace internal {
+class TextRuns;
+}
 
 class Graphics {
  public:
@@ -89,22 +95,23 @@ class Graphics {
   RectF VisibleClipBounds() const;
   bool IsClipped() const { return clip_region_.has_value() || !clip_paths_.empty(); }
 
-  // The drawing layer's own context (a cairo_t*).
-  void* NativeContext() const { return Context(); }
+  // The drawing library's own state for this graphics (defined by each backend).
+  struct Native;
 
  private:
-  // The context on the target's current pixels, made anew when they changed.
-  void* Context() const;
-  void Bind() const;
+  friend class internal::TextRuns;
+
+  // The library's state on the target's current pixels, made anew when they changed.
+  Native& N() const;
   void ApplyClip();
-  void ApplyClipTo(void* context) const;
-  void SetSource(const Brush& brush);
-  void Stroke(const Pen& pen);
+  void DrawImageParts(const Bitmap& image, const RectF& dest, const RectF& src, float opacity);
+  // Drawing limited to `rect` as well, until EndTextClip().
+  void BeginTextClip(const RectF& rect);
+  void EndTextClip();
   Region Whole() const;
 
   Bitmap& target_;
-  mutable void* cr_ = nullptr;
-  mutable void* bound_surface_ = nullptr;
+  mutable std::unique_ptr<Native> native_;
   SmoothingMode smoothing_ = SmoothingMode::kNone;
   TextRenderingHint text_hint_ = TextRenderingHint::kSystemDefault;
   InterpolationMode interpolation_ = InterpolationMode::kBilinear;
@@ -114,10 +121,8 @@ class Graphics {
   std::vector<Path> clip_paths_;       // each further intersects the clip
 };
 
-// The pixels a path fills (even-odd, without anti-aliasing), as a region.
+// The pixels a path fills (even-odd, without anti-aliasing: a pixel whose centre is inside),
+// as a region.
 Region PathRegion(const Path& path);
-
-// Appends `path` to a cairo context's current path (for the layer's own use).
-void AppendPath(void* cairo_context, const Path& path);
 
 }  // namespace lw::gfx

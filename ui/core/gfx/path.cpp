@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace lw::gfx {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+
+}  // namespace
 
 void Path::AddArc(float x, float y, float width, float height, float start, float sweep) {
   items_.push_back({Item::kArc, x, y, width, height, start, sweep});
@@ -58,13 +65,64 @@ RectF Path::Bounds() const {
     } else if (i.kind == Item::kArc) {
       // Sample the arc: exact enough for bounds.
       for (int k = 0; k <= 16; ++k) {
-        double t = (i.e + i.f * k / 16.0) * M_PI / 180.0;
+        double t = (i.e + i.f * k / 16.0) * kDegree;
         add(static_cast<float>(i.a + i.c / 2 + i.c / 2 * std::cos(t)),
             static_cast<float>(i.b + i.d / 2 + i.d / 2 * std::sin(t)));
       }
     }
   }
   return any ? RectF{x0, y0, x1 - x0, y1 - y0} : RectF{};
+}
+
+std::vector<std::vector<PointF>> Path::Figures(float tolerance) const {
+  std::vector<std::vector<PointF>> figures;
+  std::vector<PointF> figure;
+  auto end_figure = [&] {
+    if (figure.size() >= 2) figures.push_back(figure);
+    figure.clear();
+  };
+  auto to = [&](double x, double y) {
+    const PointF p{static_cast<float>(x), static_cast<float>(y)};
+    if (figure.empty() || figure.back().x != p.x || figure.back().y != p.y) figure.push_back(p);
+  };
+  for (const Item& i : items_) {
+    switch (i.kind) {
+      case Item::kStart:
+        end_figure();
+        break;
+      case Item::kClose: {
+        // A closed figure's next piece starts where the figure did.
+        const std::optional<PointF> first =
+            figure.empty() ? std::nullopt : std::optional<PointF>(figure.front());
+        end_figure();
+        if (first) figure.push_back(*first);
+        break;
+      }
+      case Item::kLine:
+        to(i.a, i.b);
+        to(i.c, i.d);
+        break;
+      case Item::kArc: {
+        const double cx = i.a + i.c / 2.0, cy = i.b + i.d / 2.0;
+        const double rx = i.c / 2.0, ry = i.d / 2.0;
+        const double start = i.e * kDegree, sweep = i.f * kDegree;
+        int steps = 1;
+        const double r = std::max(std::fabs(rx), std::fabs(ry));
+        if (rx > 0 && ry > 0 && r > tolerance) {
+          // The chord of a step stays within `tolerance` of the curve.
+          const double step = 2 * std::acos(1 - tolerance / r);
+          steps = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / step)), 1, 1024);
+        }
+        for (int k = 0; k <= steps; ++k) {
+          const double t = start + sweep * k / steps;
+          to(cx + rx * std::cos(t), cy + ry * std::sin(t));
+        }
+        break;
+      }
+    }
+  }
+  end_figure();
+  return figures;
 }
 
 }  // namespace lw::gfx

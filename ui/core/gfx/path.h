@@ -22,6 +22,10 @@ class Path {
   bool IsEmpty() const { return items_.empty(); }
   RectF Bounds() const;
 
+  // The figures as polygons, arcs cut into straight pieces no further than `tolerance` pixels
+  // from the curve; each figure is closed by its last point joining its first.
+  std::vector<std::vector<PointF>> Figures(float tolerance = 0.1f) const;
+
   struct Item {
     enum Kind { kArc, kLine, kClose, kStart } kind;
     float a, b, c, d, e, f;

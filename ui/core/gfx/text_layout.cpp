@@ -1,304 +1,375 @@
 #include "ui/core/gfx/text_layout.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace lw::gfx::internal {
 namespace {
 
-constexpr double kScale = PANGO_SCALE;
-// Tab stops lie within what a position in Pango units can say.
-constexpr double kMaxTabStop = 32767;
+constexpr float kEpsilon = 1e-3f;
 
-// UTF-16 to UTF-8, with the byte offset at which every unit's character starts.
-void ToUtf8(std::u16string_view text, std::string& utf8, std::vector<int>& byte_of_unit) {
-  byte_of_unit.assign(text.size() + 1, 0);
-  for (size_t i = 0; i < text.size(); ++i) {
-    byte_of_unit[i] = static_cast<int>(utf8.size());
-    uint32_t c = text[i];
-    if ((c & 0xFC00) == 0xD800 && i + 1 < text.size() && (text[i + 1] & 0xFC00) == 0xDC00) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      byte_of_unit[i + 1] = static_cast<int>(utf8.size());
-      ++i;
-    } else if ((c & 0xF800) == 0xD800) {
-      c = 0xFFFD;  // a lone surrogate
-    }
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  byte_of_unit[text.size()] = static_cast<int>(utf8.size());
+bool IsHighSurrogate(char16_t c) {
+  return (c & 0xFC00) == 0xD800;
+}
+bool IsLowSurrogate(char16_t c) {
+  return (c & 0xFC00) == 0xDC00;
+}
+// White space a line may end in, hanging past the layout's width.
+bool IsSpace(char16_t c) {
+  return c == u' ' || c == u'\t' || c == 0x3000;
+}
+bool IsAsciiLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool IsAsciiLetterOrDigit(char16_t c) {
+  return IsAsciiLetter(c) || (c >= u'0' && c <= u'9');
+}
+// Characters written without spaces between them (CJK ideographs, kana, hangul, their
+// punctuation and full-width forms, and whatever lies beyond the basic plane): a line may
+// break before or after each.
+bool IsWide(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || IsHighSurrogate(c) || IsLowSurrogate(c);
+}
+// Closing punctuation and the like, which never start a line, and opening punctuation, which
+// never ends one.
+constexpr std::u16string_view kNoBreakBefore =
+    u")]},.;:!?\u2019\u201D\u2026\u2025\u3001\u3002\u3005\u3009\u300B\u300D\u300F\u3011\u3015"
+    u"\u3017\u3019\u301B\u301C\u303B\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087"
+    u"\u308E\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u30FB"
+    u"\u30FC\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D\uFF5E\uFF63";
+constexpr std::u16string_view kNoBreakAfter =
+    u"([{\u2018\u201C\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301A\uFF08\uFF3B\uFF5B"
+    u"\uFF62";
+
+bool In(std::u16string_view set, char16_t c) {
+  return set.find(c) != std::u16string_view::npos;
 }
 
-cairo_font_options_t* FontOptions(TextRenderingHint hint) {
-  cairo_font_options_t* o = cairo_font_options_create();
-  switch (hint) {
-    case TextRenderingHint::kSingleBitPerPixel:
-    case TextRenderingHint::kSingleBitPerPixelGridFit:
-      cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_NONE);
-      cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_FULL);
-      break;
-    case TextRenderingHint::kAntiAlias:
-      cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-      cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-      cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-      break;
-    default:
-      // Grid-fitted anti-aliased text; grey, since images carry alpha.
-      cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-      cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
-      cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
-      break;
-  }
-  return o;
+// Whether a line may end after unit `i` of `s`, within [first, end).
+bool BreakAfter(std::u16string_view s, int i, int first, int end) {
+  if (i + 1 >= end) return false;
+  const char16_t c = s[static_cast<size_t>(i)], d = s[static_cast<size_t>(i + 1)];
+  if (IsHighSurrogate(c) || IsSpace(d) || In(kNoBreakBefore, d)) return false;
+  if (IsSpace(c)) return true;
+  if (In(kNoBreakAfter, c)) return false;
+  if (IsWide(c) || IsWide(d)) return true;
+  // After the hyphen of a hyphenated word.
+  return c == u'-' && i > first && IsAsciiLetterOrDigit(s[static_cast<size_t>(i - 1)]) &&
+         IsAsciiLetter(d);
 }
 
-PangoAlignment ToPango(StringAlignment a) {
-  return a == StringAlignment::kCenter ? PANGO_ALIGN_CENTER
-         : a == StringAlignment::kFar  ? PANGO_ALIGN_RIGHT
-                                       : PANGO_ALIGN_LEFT;
-}
-
-// A layout width or height as Pango can take it: one that is not a finite positive number
-// sets no bound (0); one too large for Pango's units is as good as unbounded, and is held to
-// the largest it can take.
-double Extent(float value) {
+// A layout width or height that bounds nothing (no finite positive number) is 0.
+float Extent(float value) {
   return std::isfinite(value) && value > 0 ? value : 0;
 }
 
-int ToPangoUnits(double pixels) {
-  return static_cast<int>(std::min(pixels * kScale, static_cast<double>(INT_MAX)));
-}
-
-// The format's tab stops: the first at first_tab_offset + tab_stops[0], each next a further
-// tab_stops[i] on, and past the last the last distance repeats. Pango goes on past its last
-// stop by the distance between its last two, so the stops given and one more say it all.
-void SetTabs(PangoLayout* layout, const StringFormat& format) {
-  std::vector<int> stops;
-  double at = format.first_tab_offset;
-  for (size_t i = 0; i <= format.tab_stops.size(); ++i) {
-    const float step = format.tab_stops[std::min(i, format.tab_stops.size() - 1)];
-    if (!(step > 0)) break;
-    at += step;
-    if (at > kMaxTabStop) break;
-    stops.push_back(static_cast<int>(at * kScale));
-  }
-  PangoTabArray* tabs = pango_tab_array_new(static_cast<int>(stops.size()), FALSE);
-  for (size_t i = 0; i < stops.size(); ++i) {
-    pango_tab_array_set_tab(tabs, static_cast<int>(i), PANGO_TAB_LEFT, stops[i]);
-  }
-  pango_layout_set_tabs(layout, tabs);
-  pango_tab_array_free(tabs);
+float Aligned(StringAlignment alignment, float room) {
+  return alignment == StringAlignment::kCenter ? room / 2
+         : alignment == StringAlignment::kFar  ? room
+                                               : 0;
 }
 
 }  // namespace
 
-TextLayout::TextLayout(cairo_t* cr, std::u16string_view text, const Font& font, const RectF& layout,
-                       const StringFormat& format, TextRenderingHint hint)
-    : measure_trailing_spaces_(format.flags & kMeasureTrailingSpaces) {
-  // Hot-key prefix: "&" marks the next character ("&&" is a literal "&").
-  std::u16string shown;
-  std::vector<int> underlined;  // units of the characters that follow a single "&"
-  if (format.hotkey_prefix == HotkeyPrefix::kNone) {
-    shown.assign(text);
-  } else {
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != u'&') {
-        shown += text[i];
-      } else if (i + 1 < text.size() && text[i + 1] == u'&') {
-        shown += u'&';
-        ++i;
-      } else if (i + 1 < text.size() && format.hotkey_prefix == HotkeyPrefix::kShow) {
-        underlined.push_back(static_cast<int>(shown.size()));
-      }
+TextLayout::TextLayout(TextRuns& runs, std::u16string_view text, const RectF& layout,
+                       const StringFormat& format)
+    : runs_(runs), format_(format), layout_(layout) {
+  StripPrefixes(text, format.hotkey_prefix);
+  width_ = Extent(layout.width);
+  height_ = Extent(layout.height);
+  wrap_ = width_ > 0 && !(format.flags & kNoWrap);
+  ellipsis_trimming_ = width_ > 0 && (format.trimming == StringTrimming::kEllipsisCharacter ||
+                                      format.trimming == StringTrimming::kEllipsisWord ||
+                                      format.trimming == StringTrimming::kEllipsisPath);
+  text_x_ = layout.left + Aligned(format.alignment, width_);
+  text_y_ = layout.top + Aligned(format.line_alignment, height_);
+  if (shown_.empty()) return;
+  line_height_ = runs.LineHeight();
+
+  // Paragraphs end at CR LF, CR or LF; each is broken into lines.
+  std::vector<Broken> broken;
+  const int n = static_cast<int>(shown_.size());
+  for (int first = 0;;) {
+    int end = first;
+    while (end < n && shown_[static_cast<size_t>(end)] != u'\r' &&
+           shown_[static_cast<size_t>(end)] != u'\n')
+      ++end;
+    BreakParagraph({first, end}, broken);
+    if (end == n) break;
+    const bool crlf = shown_[static_cast<size_t>(end)] == u'\r' && end + 1 < n &&
+                      shown_[static_cast<size_t>(end + 1)] == u'\n';
+    first = end + (crlf ? 2 : 1);
+    if (first == n) {  // a text ending in a line break has an empty last line
+      broken.push_back({n, n, {0.0f}});
+      break;
     }
   }
-  ToUtf8(shown, utf8_, byte_of_unit_);
 
-  layout_ = pango_cairo_create_layout(cr);
-  cairo_font_options_t* options = FontOptions(hint);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout_), options);
-  cairo_font_options_destroy(options);
-  pango_layout_context_changed(layout_);
-  pango_layout_set_font_description(layout_,
-                                    static_cast<PangoFontDescription*>(font.NativeDescription()));
-  pango_layout_set_text(layout_, utf8_.c_str(), static_cast<int>(utf8_.size()));
-
-  PangoAttrList* attrs = pango_attr_list_new();
-  if (font.Style() & kUnderline)
-    pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-  if (font.Style() & kStrikeout) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-  for (int unit : underlined) {
-    PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-    a->start_index = static_cast<guint>(ByteOf(unit));
-    a->end_index = static_cast<guint>(ByteOf(unit + 1));
-    pango_attr_list_insert(attrs, a);
-  }
-  pango_layout_set_attributes(layout_, attrs);
-  pango_attr_list_unref(attrs);
-
-  const double w = Extent(layout.width), h = Extent(layout.height);
-  const bool wrap = w > 0 && !(format.flags & kNoWrap);
-  const bool ellipsis = w > 0 && (format.trimming == StringTrimming::kEllipsisCharacter ||
-                                  format.trimming == StringTrimming::kEllipsisWord ||
-                                  format.trimming == StringTrimming::kEllipsisPath);
-  const bool has_width = wrap || ellipsis;
-  if (has_width) {
-    pango_layout_set_width(layout_, ToPangoUnits(w));
-    pango_layout_set_alignment(layout_, ToPango(format.alignment));
-  } else {
-    pango_layout_set_width(layout_, -1);
-  }
-  if (wrap) pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
-  if (ellipsis) {
-    pango_layout_set_ellipsize(layout_, format.trimming == StringTrimming::kEllipsisPath
-                                            ? PANGO_ELLIPSIZE_MIDDLE
-                                            : PANGO_ELLIPSIZE_END);
-    if (wrap && h > 0) pango_layout_set_height(layout_, ToPangoUnits(h));
+  // How many lines show: with a line limit only those that fit whole; trimmed with an
+  // ellipsis, wrapped lines stop where the height ends, the last one shown saying there is
+  // more.
+  size_t shown_lines = broken.size();
+  const bool limited = (format.flags & kLineLimit) && height_ > 0;
+  const size_t fitting =
+      static_cast<size_t>(std::max(0.0f, std::floor((height_ + kEpsilon) / line_height_)));
+  if (limited) shown_lines = std::min(shown_lines, fitting);
+  bool cut_short = false;
+  if (ellipsis_trimming_ && wrap_ && height_ > 0) {
+    shown_lines = std::min(shown_lines, std::max<size_t>(1, fitting));
+    cut_short = shown_lines > 0 && broken.size() > shown_lines;
   }
 
-  if (!format.tab_stops.empty()) SetTabs(layout_, format);
-
-  PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
-  double text_w = logical.width / kScale;
-  double text_h = logical.height / kScale;
-  if (utf8_.empty()) text_w = text_h = 0;
-
-  // A line limit shows only the lines that fit whole.
-  if ((format.flags & kLineLimit) && h > 0 && !utf8_.empty()) {
-    int lines = 0;
-    double shown_h = 0;
-    PangoLayoutIter* it = pango_layout_get_iter(layout_);
-    do {
-      PangoRectangle r;
-      pango_layout_iter_get_line_extents(it, nullptr, &r);
-      if ((r.y + r.height) / kScale > h + 1e-3) break;
-      ++lines;
-      shown_h = (r.y + r.height) / kScale;
-    } while (pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
-    visible_lines_ = lines;
-    text_h = shown_h;
+  const float text_height = static_cast<float>(shown_lines) * line_height_;
+  const float top =
+      layout.top + (height_ > 0 ? Aligned(format.line_alignment, height_ - text_height) : 0);
+  for (size_t i = 0; i < shown_lines; ++i) {
+    Broken& b = broken[i];
+    Line line;
+    line.first = b.first;
+    line.cut = line.resume = line.end = b.end;
+    line.x = std::move(b.x);
+    line.top = top + static_cast<float>(i) * line_height_;
+    const bool last_of_cut = cut_short && i + 1 == shown_lines;
+    if (ellipsis_trimming_ && (!wrap_ || last_of_cut)) {
+      Trim(line, last_of_cut);
+    } else {
+      AddPieces(line, line.first, line.end, 0);
+    }
+    line.width = MeasuredWidth(line);
+    const float room = width_ > 0 ? width_ - line.width : -line.width;
+    line.left = layout.left + Aligned(format.alignment, room);
+    lines_.push_back(std::move(line));
   }
-
-  x_ = layout.left;
-  if (!has_width) {
-    double room = w > 0 ? w : 0;
-    if (format.alignment == StringAlignment::kCenter) x_ += (room - text_w) / 2;
-    if (format.alignment == StringAlignment::kFar) x_ += room - text_w;
-  }
-  y_ = layout.top;
-  if (h > 0) {
-    if (format.line_alignment == StringAlignment::kCenter) y_ += (h - text_h) / 2;
-    if (format.line_alignment == StringAlignment::kFar) y_ += h - text_h;
-  }
-
-  if (visible_lines_ >= 0) {
+  if (limited) {
     clips_ = true;
-    bool no_clip = format.flags & kNoClip;
-    clip_rect_ = {no_clip ? -1e6f : layout.left, static_cast<float>(y_),
-                  no_clip ? 2e6f : layout.width, static_cast<float>(text_h)};
-  } else if (!(format.flags & kNoClip) && w > 0 && h > 0) {
+    const bool no_clip = format.flags & kNoClip;
+    clip_rect_ = {no_clip ? -1e6f : layout.left, top, no_clip ? 2e6f : layout.width, text_height};
+  } else if (!(format.flags & kNoClip) && width_ > 0 && height_ > 0) {
     clips_ = true;
     clip_rect_ = layout;
   }
 }
 
-TextLayout::~TextLayout() {
-  if (layout_) g_object_unref(layout_);
-}
-
-int TextLayout::ByteOf(int unit) const {
-  unit = std::clamp(unit, 0, static_cast<int>(byte_of_unit_.size()) - 1);
-  return byte_of_unit_[static_cast<size_t>(unit)];
-}
-
-namespace {
-
-// Calls visit(line, extents) for each line of the layout that is shown, top to bottom.
-template <typename Visit>
-void ForEachShownLine(PangoLayout* layout, int visible_lines, Visit visit) {
-  PangoLayoutIter* it = pango_layout_get_iter(layout);
-  int line_number = 0;
-  do {
-    if (visible_lines >= 0 && line_number >= visible_lines) break;
-    ++line_number;
-    PangoRectangle extents;
-    pango_layout_iter_get_line_extents(it, nullptr, &extents);
-    visit(pango_layout_iter_get_line_readonly(it), extents);
-  } while (pango_layout_iter_next_line(it));
-  pango_layout_iter_free(it);
-}
-
-// The horizontal extent, in Pango units, of the bytes [start, end) of a line; false when they
-// cover nothing.
-bool LineSpan(PangoLayoutLine* line, int start, int end, int& x0, int& x1) {
-  if (start >= end) return false;
-  int* ranges = nullptr;
-  int n = 0;
-  pango_layout_line_get_x_ranges(line, start, end, &ranges, &n);
-  x0 = INT_MAX;
-  x1 = INT_MIN;
-  for (int i = 0; i < n; ++i) {
-    x0 = std::min(x0, ranges[2 * i]);
-    x1 = std::max(x1, ranges[2 * i + 1]);
+void TextLayout::StripPrefixes(std::u16string_view text, HotkeyPrefix prefix) {
+  // "&" marks the next character as the hot key ("&&" is a literal "&").
+  shown_of_unit_.assign(text.size() + 1, 0);
+  if (prefix == HotkeyPrefix::kNone) {
+    shown_.assign(text);
+    for (size_t i = 0; i <= text.size(); ++i)
+      shown_of_unit_[i] = static_cast<int>(i);
+    return;
   }
-  g_free(ranges);
-  return n > 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    shown_of_unit_[i] = static_cast<int>(shown_.size());
+    if (text[i] != u'&') {
+      shown_ += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == u'&') {
+      shown_of_unit_[i + 1] = static_cast<int>(shown_.size());
+      shown_ += u'&';
+      ++i;
+    } else if (i + 1 < text.size() && prefix == HotkeyPrefix::kShow) {
+      underlined_.push_back(static_cast<int>(shown_.size()));
+    }
+  }
+  shown_of_unit_[text.size()] = static_cast<int>(shown_.size());
 }
 
-}  // namespace
+float TextLayout::NextTabStop(float x) {
+  // The first stop at first_tab_offset + tab_stops[0], each next a further tab_stops[i] on;
+  // past the last, the last distance repeats. Without stops, every eight spaces.
+  const std::vector<float>& stops = format_.tab_stops;
+  if (stops.empty()) {
+    if (default_tab_ < 0) {
+      std::vector<float> space;
+      runs_.Measure(u" ", space);
+      default_tab_ = 8 * std::max(1.0f, space.back());
+    }
+    return (std::floor(x / default_tab_ + kEpsilon) + 1) * default_tab_;
+  }
+  float at = format_.first_tab_offset;
+  for (float step : stops) {
+    if (!(step > 0) || !std::isfinite(step)) return x;
+    at += step;
+    if (at > x + kEpsilon) return at;
+  }
+  const float step = stops.back();
+  return at + (std::floor((x - at) / step + kEpsilon) + 1) * step;
+}
 
-std::vector<RectF> TextLayout::RangeRows(int first, int length) const {
-  std::vector<RectF> rows;
-  if (length <= 0 || utf8_.empty()) return rows;
-  const int b0 = ByteOf(first), b1 = ByteOf(first + length);
-  ForEachShownLine(layout_, visible_lines_, [&](PangoLayoutLine* line, const PangoRectangle& r) {
-    int x0 = 0, x1 = 0;
-    if (!LineSpan(line, std::max(b0, line->start_index),
-                  std::min(b1, line->start_index + line->length), x0, x1))
-      return;
-    rows.push_back({static_cast<float>(x_ + x0 / kScale), static_cast<float>(y_ + r.y / kScale),
-                    static_cast<float>((x1 - x0) / kScale), static_cast<float>(r.height / kScale)});
-  });
-  return rows;
+void TextLayout::BreakParagraph(const Paragraph& p, std::vector<Broken>& out) {
+  if (p.first == p.end) {
+    out.push_back({p.first, p.end, {0.0f}});
+    return;
+  }
+  const std::u16string_view s = shown_;
+  std::vector<float> offsets;
+  runs_.Measure(s.substr(static_cast<size_t>(p.first), static_cast<size_t>(p.end - p.first)),
+                offsets);
+  for (int start = p.first; start < p.end;) {
+    Broken line{start, start, {0.0f}};
+    float x = 0;
+    int last_break = -1;
+    int i = start;
+    for (; i < p.end; ++i) {
+      const char16_t c = s[static_cast<size_t>(i)];
+      const float advance = c == u'\t' ? std::max(0.0f, NextTabStop(x) - x)
+                                       : offsets[static_cast<size_t>(i - p.first + 1)] -
+                                             offsets[static_cast<size_t>(i - p.first)];
+      // Past the width: white space hangs; anything else goes to the next line, broken after
+      // the last place a line may end, or else before this character.
+      if (wrap_ && i > start && advance > 0 && !IsSpace(c) && !IsLowSurrogate(c) &&
+          x + advance > width_ + kEpsilon) {
+        break;
+      }
+      x += advance;
+      line.x.push_back(x);
+      if (BreakAfter(s, i, p.first, p.end)) last_break = i + 1;
+    }
+    if (i < p.end && last_break > start) {
+      line.end = last_break;
+      line.x.resize(static_cast<size_t>(last_break - start + 1));
+    } else {
+      line.end = i;
+    }
+    start = line.end;
+    out.push_back(std::move(line));
+  }
+}
+
+void TextLayout::AddPieces(Line& line, int from, int to, float shift) {
+  // One piece for each stretch between tabs.
+  for (int a = from; a < to;) {
+    while (a < to && shown_[static_cast<size_t>(a)] == u'\t')
+      ++a;
+    int b = a;
+    while (b < to && shown_[static_cast<size_t>(b)] != u'\t')
+      ++b;
+    if (b > a)
+      line.pieces.push_back({a, b - a, line.x[static_cast<size_t>(a - line.first)] + shift});
+    a = b;
+  }
+}
+
+void TextLayout::Trim(Line& line, bool more_follows) {
+  const std::u16string_view s = shown_;
+  auto at = [&](int unit) { return line.x[static_cast<size_t>(unit - line.first)]; };
+  // The end of the line without its trailing white space.
+  int content = line.end;
+  while (content > line.first && IsSpace(s[static_cast<size_t>(content - 1)]))
+    --content;
+  if (!more_follows && at(content) <= width_ + kEpsilon) {
+    AddPieces(line, line.first, line.end, 0);
+    return;
+  }
+  if (ellipsis_width_ < 0) {
+    std::vector<float> offsets;
+    runs_.Measure(ellipsis_, offsets);
+    ellipsis_width_ = offsets.back();
+  }
+  const float budget = width_ - ellipsis_width_;
+  // The last unit boundary, not inside a surrogate pair, at most `limit` from the line's left.
+  auto fit = [&](float limit, int from, int to) {
+    int k = from;
+    while (k < to && at(k + 1) <= limit + kEpsilon)
+      ++k;
+    while (k > from && IsLowSurrogate(s[static_cast<size_t>(k)]))
+      --k;
+    return k;
+  };
+  if (format_.trimming == StringTrimming::kEllipsisPath && !more_follows) {
+    // The start and the end of the text kept, the ellipsis between them.
+    const int head = fit(budget / 2, line.first, content);
+    const float room = budget - at(head);
+    int tail = content;
+    while (tail > head && at(content) - at(tail - 1) <= room + kEpsilon)
+      --tail;
+    while (tail < content && IsLowSurrogate(s[static_cast<size_t>(tail)]))
+      ++tail;
+    line.cut = head;
+    line.resume = tail;
+    line.end = content;
+    AddPieces(line, line.first, head, 0);
+    line.pieces.push_back({0, 0, at(head), true});
+    line.resume_shift = at(head) + ellipsis_width_ - at(tail);
+    AddPieces(line, tail, content, line.resume_shift);
+    return;
+  }
+  int k = fit(budget, line.first, content);
+  if (format_.trimming == StringTrimming::kEllipsisWord) {
+    // Back to the end of a word, when the kept part holds one.
+    int word = k;
+    while (word > line.first && !BreakAfter(s, word - 1, line.first, line.end))
+      --word;
+    if (word > line.first) k = word;
+  }
+  while (k > line.first && IsSpace(s[static_cast<size_t>(k - 1)]))
+    --k;
+  line.cut = line.resume = line.end = k;
+  AddPieces(line, line.first, k, 0);
+  line.pieces.push_back({0, 0, at(k), true});
+}
+
+float TextLayout::MeasuredWidth(const Line& line) const {
+  if (!line.pieces.empty() && line.pieces.back().ellipsis)
+    return line.pieces.back().x + ellipsis_width_;
+  auto at = [&](int unit) { return line.x[static_cast<size_t>(unit - line.first)]; };
+  if (line.resume < line.end) return at(line.end) + line.resume_shift;
+  const std::u16string_view s = shown_;
+  if (!(format_.flags & kMeasureTrailingSpaces)) {
+    int end = line.end;
+    while (end > line.first && s[static_cast<size_t>(end - 1)] == u' ')
+      --end;
+    return at(end);
+  }
+  if (!wrap_) return at(line.end);
+  // White space hanging past the width is measured up to the width only.
+  int content = line.end;
+  while (content > line.first && IsSpace(s[static_cast<size_t>(content - 1)]))
+    --content;
+  return std::max(at(content), std::min(at(line.end), width_));
 }
 
 RectF TextLayout::Box() const {
-  if (utf8_.empty()) return {static_cast<float>(x_), static_cast<float>(y_), 0, 0};
-  // The width of each line, without its trailing spaces unless they are measured too.
-  double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
-  ForEachShownLine(layout_, visible_lines_, [&](PangoLayoutLine* line, const PangoRectangle& r) {
-    top = std::min(top, r.y / kScale);
-    bottom = std::max(bottom, (r.y + r.height) / kScale);
-    int end = line->start_index + line->length;
-    if (!measure_trailing_spaces_) {
-      while (end > line->start_index && utf8_[static_cast<size_t>(end - 1)] == ' ')
-        --end;
-    }
-    int x0 = 0, x1 = 0;
-    if (!LineSpan(line, line->start_index, end, x0, x1)) return;
-    left = std::min(left, x0 / kScale);
-    right = std::max(right, x1 / kScale);
-  });
-  if (top > bottom) return {static_cast<float>(x_), static_cast<float>(y_), 0, 0};
-  if (left > right) left = right = 0;
-  return {static_cast<float>(x_ + left), static_cast<float>(y_ + top),
-          static_cast<float>(right - left), static_cast<float>(bottom - top)};
+  if (lines_.empty()) return {text_x_, text_y_, 0, 0};
+  float left = 0, right = 0;
+  bool any = false;
+  for (const Line& line : lines_) {
+    if (!(line.width > 0)) continue;
+    left = any ? std::min(left, line.left) : line.left;
+    right = any ? std::max(right, line.left + line.width) : line.left + line.width;
+    any = true;
+  }
+  if (!any) left = right = lines_.front().left;
+  const float top = lines_.front().top;
+  const float bottom = lines_.back().top + line_height_;
+  return {left, top, right - left, bottom - top};
+}
+
+std::vector<RectF> TextLayout::RangeRows(int first, int length) const {
+  std::vector<RectF> rows;
+  const int size = static_cast<int>(shown_of_unit_.size()) - 1;
+  if (length <= 0 || first >= size || first + length <= 0) return rows;
+  const int s0 = shown_of_unit_[static_cast<size_t>(std::max(first, 0))];
+  const int s1 = shown_of_unit_[static_cast<size_t>(std::min(first + length, size))];
+  for (const Line& line : lines_) {
+    float x0 = 0, x1 = 0;
+    bool any = false;
+    auto span = [&](int a, int b, float shift) {
+      const int lo = std::max(s0, a), hi = std::min(s1, b);
+      if (hi <= lo) return;
+      const float from = line.x[static_cast<size_t>(lo - line.first)] + shift;
+      const float to = line.x[static_cast<size_t>(hi - line.first)] + shift;
+      x0 = any ? std::min(x0, from) : from;
+      x1 = any ? std::max(x1, to) : to;
+      any = true;
+    };
+    span(line.first, line.cut, 0);
+    if (line.resume < line.end) span(line.resume, line.end, line.resume_shift);
+    if (any) rows.push_back({line.left + x0, line.top, x1 - x0, line_height_});
+  }
+  return rows;
 }
 
 }  // namespace lw::gfx::internal

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/codepage.h"
+#include "base/thread_slot.h"
 #include "ui/core/window/backend.h"
 #include "ui/core/window/window_core_internal.h"
 #include "ui/core/window/window_system.h"
@@ -19,7 +20,10 @@ struct QueueHolder {
   std::shared_ptr<ThreadQueue> queue;
   ~QueueHolder();
 };
-thread_local QueueHolder t_queue;
+ThreadSlot<QueueHolder>& QueueSlot() {
+  static ThreadSlot<QueueHolder>& slot = ThreadSlot<QueueHolder>::Leaked();
+  return slot;
+}
 }  // namespace
 
 Core& C() {
@@ -27,7 +31,11 @@ Core& C() {
   return *core;
 }
 
-thread_local std::shared_ptr<const std::string> t_ime_text;
+std::shared_ptr<const std::string>& ImeText() {
+  static ThreadSlot<std::shared_ptr<const std::string>>& slot =
+      ThreadSlot<std::shared_ptr<const std::string>>::Leaked();
+  return slot.Get();
+}
 thread_local Hwnd t_ime_hwnd = 0;
 thread_local int t_handler_depth = 0;
 thread_local uint8_t t_input_keys = 0;
@@ -63,11 +71,12 @@ std::optional<bool> InputKeyDown(uint8_t input_keys, int vk) {
 }
 
 std::shared_ptr<ThreadQueue> QueueLocked(Core& c) {
-  if (!t_queue.queue) {
-    t_queue.queue = std::make_shared<ThreadQueue>();
-    c.queues[std::this_thread::get_id()] = t_queue.queue;
+  QueueHolder& mine = QueueSlot().Get();
+  if (!mine.queue) {
+    mine.queue = std::make_shared<ThreadQueue>();
+    c.queues[std::this_thread::get_id()] = mine.queue;
   }
-  return t_queue.queue;
+  return mine.queue;
 }
 
 WindowRec* Find(Core& c, Hwnd h) {

@@ -101,7 +101,7 @@ struct Core {
 Core& C();
 
 // The input-method result being dispatched on this thread, and its window.
-extern thread_local std::shared_ptr<const std::string> t_ime_text;
+std::shared_ptr<const std::string>& ImeText();
 extern thread_local Hwnd t_ime_hwnd;
 
 // The calling thread's queue, made on first use. Needs the lock.

@@ -74,16 +74,17 @@ LResult DispatchMessage(const Msg& msg) {
     }
     return 0;
   }
-  auto saved_text = t_ime_text;
+  std::shared_ptr<const std::string>& ime_text = ImeText();
+  auto saved_text = ime_text;
   Hwnd saved_hwnd = t_ime_hwnd;
   const uint8_t saved_keys = t_input_keys;
   t_input_keys = msg.input_keys;
   if (msg.message == WM_IME_COMPOSITION) {
-    t_ime_text = msg.ime_text;
+    ime_text = msg.ime_text;
     t_ime_hwnd = msg.hwnd;
   }
   LResult r = CallProc(msg.hwnd, msg.message, msg.wparam, msg.lparam);
-  t_ime_text = saved_text;
+  ime_text = saved_text;
   t_ime_hwnd = saved_hwnd;
   t_input_keys = saved_keys;
   return r;

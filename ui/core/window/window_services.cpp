@@ -77,8 +77,9 @@ PointI GetCaretPos() {
 }
 
 std::string ImeResultString(Hwnd h) {
-  if (h != t_ime_hwnd || !t_ime_text) return {};
-  return *t_ime_text;
+  const std::shared_ptr<const std::string>& text = ImeText();
+  if (h != t_ime_hwnd || !text) return {};
+  return *text;
 }
 
 uintptr_t ImeDisable(Hwnd h) {

@@ -1,0 +1,348 @@
+// The Windows build's window program (harvester.exe) under Wine, on an X server of the test's own
+// (Xvfb, openbox), used as a person uses it through XTest, with what the person sees read back
+// from the screen: the window comes with its caption; seeds are typed, one as an input-method
+// result; "开始采集" harvests from the loopback suggestion service into the output file, byte for
+// byte what the Linux program writes for the same seeds; the caption menu's "窗口置顶" toggles
+// top-most; a double click clears the keywords; the close button ends the program with status 0.
+// At 200 % scaling (the prefix's LogPixels) the window comes twice the size.
+//
+// Run by the Windows stage of ./test.sh (scripts/windows_stage.sh), which names the Windows
+// build's programs in LW_WINDOWS_BIN and the Wine prefix in WINEPREFIX. Screenshots go to
+// LW_WINDOWS_ARTEFACTS (default: artefacts/windows_window beside this program).
+// clang-format off
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/install_layout.h"
+#include "base/codepage.h"
+#include "suggest/suggest_server.h"
+#include "tests/app/headless_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/ui/core/x11_fixture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace lw {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Window pixels (at 100 %) the person clicks and looks at, as in the Linux program's test.
+constexpr int kKeywordsX = 337, kKeywordsY = 100;
+constexpr int kStartX = 337, kStartY = 197;
+constexpr int kMenuButtonX = 321, kMenuButtonY = 16;
+constexpr int kCloseX = 382, kCloseY = 16;
+constexpr int kKeywordsLeft = 272, kKeywordsTop = 54, kKeywordsWidth = 130, kKeywordsHeight = 108;
+constexpr int kHeadingTop = 30, kHeadingHeight = 24, kStartTop = 168, kStartHeight = 58;
+constexpr int kTitleLeft = 30, kTitleTop = 8, kTitleWidth = 200, kTitleHeight = 20;
+constexpr int kWindowWidth = 414, kWindowHeight = 326;
+constexpr int kListLeft = 14, kListTop = 60, kListWidth = 250, kListHeight = 220;
+
+bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string WindowsPath(const std::filesystem::path& path) {
+  std::string out = "Z:" + path.string();
+  for (char& c : out)
+    if (c == '/') c = '\\';
+  return out;
+}
+
+class WindowsWindowTest : public ws::X11Fixture {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("LW_WINDOWS_BIN");
+    if (!bin || !*bin) LW_SKIP_OR_FAIL("LW_WINDOWS_BIN does not name the Windows build's programs");
+    bin_ = bin;
+    if (!std::filesystem::exists(bin_ / "harvester.exe")) {
+      LW_SKIP_OR_FAIL("no harvester.exe in " + bin_.string());
+    }
+    StartServer();
+    if (HasFatalFailure() || IsSkipped()) return;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    StartWindowManager();
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(service_.Start());
+    const char* artefacts = std::getenv("LW_WINDOWS_ARTEFACTS");
+    artefacts_ = artefacts && *artefacts ? std::filesystem::path(artefacts)
+                                         : ProgramFolder() / "artefacts" / "windows_window";
+    std::filesystem::create_directories(artefacts_);
+  }
+  void TearDown() override {
+    program_.reset();
+    service_.Stop();
+    X11Fixture::TearDown();
+  }
+
+  void StartProgram() {
+    started_at_ = std::chrono::steady_clock::now();
+    program_ = std::make_unique<test::ChildProcess>(
+        std::vector<std::string>{"env", "DISPLAY=" + server_->display(), "WINEDEBUG=-all", "wine",
+                                 (bin_ / "harvester.exe").string(), "--endpoint",
+                                 service_.Endpoint(), "--output", WindowsPath(output_)});
+    ASSERT_TRUE(program_->started());
+  }
+  // Waits for the main window and until it shows its controls and stops changing; takes in
+  // where it is. Answers it (0 on failure).
+  Window WaitForMainWindow() {
+    Window main = 0;
+    if (!WaitFor([&] { return (main = FindXWindow("霁桐软件")) != 0 && Viewable(main); })) {
+      ADD_FAILURE() << "no main window: " << program_->Stderr();
+      return 0;
+    }
+    origin_ = OriginOf(main);
+    if (!WaitFor([&] {
+          origin_ = OriginOf(main);
+          return HasText(kKeywordsLeft, kHeadingTop, kKeywordsWidth, kHeadingHeight) &&
+                 HasText(kKeywordsLeft, kStartTop, kKeywordsWidth, kStartHeight);
+        })) {
+      ADD_FAILURE() << "the main window's controls never showed on the screen";
+      return 0;
+    }
+    first_frame_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started_at_)
+                          .count();
+    std::vector<uint32_t> before = WindowPixels();
+    int unchanged = 0;
+    const bool settled = WaitFor([&] {
+      Sleep(100);
+      std::vector<uint32_t> now = WindowPixels();
+      unchanged = now == before ? unchanged + 1 : 0;
+      before = std::move(now);
+      return unchanged >= 5;
+    });
+    if (!settled) ADD_FAILURE() << "the main window never stopped changing on the screen";
+    return main;
+  }
+  // Whether a part of the window (window pixels at 100 %) shows text or lines.
+  bool HasText(int left, int top, int width, int height) {
+    const std::vector<uint32_t> p = ScreenPixels(At(left, top), width * scale_, height * scale_);
+    const int w = width * scale_, h = height * scale_;
+    if (p.size() != size_t(w) * h) return false;
+    auto channel = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
+    int edges = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 1; x < w; ++x) {
+        const uint32_t a = p[size_t(y) * w + x - 1], b = p[size_t(y) * w + x];
+        for (int shift : {0, 8, 16})
+          if (std::abs(channel(a, shift) - channel(b, shift)) > 64) {
+            ++edges;
+            break;
+          }
+      }
+    }
+    return edges >= 20;
+  }
+  // A point of the window (pixels at 100 %) on the screen.
+  ws::PointI At(int x, int y) const { return {origin_.x + x * scale_, origin_.y + y * scale_}; }
+  void ClickIn(int x, int y) {
+    const ws::PointI p = At(x, y);
+    FakeClick(p.x, p.y);
+    Sleep(300);
+  }
+  bool FocusKeywordBox() {
+    const std::vector<uint32_t> before = KeywordBoxPixels();
+    ClickIn(kKeywordsX, kKeywordsY);
+    return WaitFor([&] { return KeywordBoxPixels() != before; });
+  }
+  std::vector<uint32_t> KeywordBoxPixels() {
+    return ScreenPixels(At(kKeywordsLeft, kKeywordsTop), kKeywordsWidth * scale_,
+                        kKeywordsHeight * scale_);
+  }
+  std::vector<uint32_t> WindowPixels() {
+    return ScreenPixels(At(0, 0), kWindowWidth * scale_, kWindowHeight * scale_);
+  }
+  std::vector<uint32_t> ListPixels() {
+    return ScreenPixels(At(kListLeft, kListTop), kListWidth * scale_, kListHeight * scale_);
+  }
+  std::vector<uint32_t> ScreenPixels(ws::PointI at, int width, int height) {
+    std::vector<uint32_t> pixels;
+    XImage* shot =
+        XGetImage(probe_, DefaultRootWindow(probe_), at.x, at.y, width, height, AllPlanes, ZPixmap);
+    if (!shot) return pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        pixels.push_back(uint32_t(XGetPixel(shot, x, y)) & 0xFFFFFF);
+    XDestroyImage(shot);
+    return pixels;
+  }
+  // Types at a person's pace.
+  void Type(const char* letters) {
+    for (const char* c = letters; *c; ++c) {
+      TypeKey(static_cast<unsigned long>(*c));
+      Sleep(80);
+    }
+  }
+  // Commits `utf8` as an input method's result into the program (ime_result.exe).
+  bool ImeResult(const std::string& utf8) {
+    const std::filesystem::path text = dir_ / "ime.txt";
+    test::WriteFile(text, utf8);
+    return test::RunProgram({"env", "DISPLAY=" + server_->display(), "WINEDEBUG=-all", "wine",
+                             (bin_ / "ime_result.exe").string(), "Lw_Ui", WindowsPath(text)}) == 0;
+  }
+  ws::PointI OriginOf(Window w) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(probe_, w, DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+  std::string NetWmState(Window w) {
+    std::string out;
+    test::RunProgram(
+        {"xprop", "-display", server_->display(), "-id", std::to_string(w), "_NET_WM_STATE"}, &out);
+    return out;
+  }
+  void Screenshot(const std::string& name) {
+    test::RunProgram({"import", "-display", server_->display(), "-window", "root",
+                      (artefacts_ / (name + ".png")).string()});
+  }
+  // Opens the menu from caption button 256 and chooses its first entry.
+  void ChooseFirstMenuEntry(const std::string& screenshot) {
+    ClickIn(kMenuButtonX, kMenuButtonY);
+    Window menu = 0;
+    ASSERT_TRUE(WaitFor([&] { return (menu = FindXWindow("Lw_Ui_Menu")) != 0 && Viewable(menu); }));
+    Sleep(400);  // its fade-in
+    Screenshot(screenshot);
+    const ws::PointI at = OriginOf(menu);
+    EXPECT_NEAR(at.x, At(kMenuButtonX, 0).x, 3);
+    EXPECT_NEAR(at.y, At(0, kMenuButtonY).y, 3);
+    FakeClick(at.x + 60, at.y + 8 + 12);  // the first entry
+    ASSERT_TRUE(WaitFor([&] {
+      const Window m = FindXWindow("Lw_Ui_Menu");
+      return m == 0 || !Viewable(m);
+    }));
+    Sleep(300);
+  }
+  template <class Condition>
+  bool WaitFor(Condition condition) {
+    return test::WaitUntilTrue(condition, 30s);
+  }
+  void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  std::filesystem::path bin_;
+  test::TempDir dir_;
+  std::filesystem::path output_ = dir_ / "words.txt";
+  std::filesystem::path artefacts_;
+  SuggestServer service_{SuggestServerConfig{7, 6, "", ""}};
+  std::unique_ptr<test::ChildProcess> program_;
+  ws::PointI origin_;
+  int scale_ = 1;
+  std::chrono::steady_clock::time_point started_at_;
+  long long first_frame_ms_ = 0;
+};
+
+TEST_F(WindowsWindowTest, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndCloses) {
+  StartProgram();
+  const Window main = WaitForMainWindow();
+  ASSERT_NE(main, 0u);
+  std::printf("windows window: start to first frame under Wine: %lld ms\n", first_frame_ms_);
+  Screenshot("1-started");
+  // The window as the program made it: its size, and its caption's title drawn.
+  const RectI rect = ScreenRectOf(main);
+  EXPECT_EQ(rect.width(), kWindowWidth);
+  EXPECT_EQ(rect.height(), kWindowHeight);
+  EXPECT_TRUE(HasText(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight));
+  const std::vector<uint32_t> empty_list = ListPixels();
+
+  // Two seeds, one a line: "你好" as an input method commits it, then "dress" typed.
+  ASSERT_TRUE(FocusKeywordBox());
+  ASSERT_TRUE(ImeResult("你好"));
+  Sleep(300);
+  TypeKey(XK_Return);
+  Sleep(200);
+  Type("dress");
+  Sleep(300);
+  Screenshot("2-seeds");
+
+  // Start: both seeds are harvested, twelve requests (each seed, then its five words).
+  ClickIn(kStartX, kStartY);
+  ASSERT_TRUE(WaitFor([&] { return service_.Requests().size() == 12; }))
+      << service_.Requests().size() << "\n"
+      << test::ReadFile(output_);
+  std::vector<std::string> queries;
+  for (const auto& r : service_.Requests())
+    queries.push_back(r.Param("query"));
+  EXPECT_EQ(queries[0], "你好");
+  EXPECT_EQ(queries[6], "dress");
+  Sleep(1000);  // the pause after the last request, and the finish
+  Screenshot("3-harvested");
+  EXPECT_NE(ListPixels(), empty_list);
+
+  // The file holds what the Linux program writes for the same seeds against the same service.
+  const std::filesystem::path seeds = dir_ / "seeds.txt", linux_output = dir_ / "linux.txt";
+  test::WriteFile(seeds, "你好\ndress\n");
+  ASSERT_EQ(
+      test::RunProgram({test::HarvesterProgram(), "--headless", "--seeds", seeds.string(),
+                        "--endpoint", service_.Endpoint(), "--output", linux_output.string()}),
+      0);
+  const std::string words = test::ReadFile(output_), expected = test::ReadFile(linux_output);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(words, expected);
+  EXPECT_EQ(words.rfind(Utf8ToGbk("你好") + " ", 0), 0u) << words;
+
+  // Keep on top, from the menu of caption button 256, and back: the window manager is told.
+  EXPECT_FALSE(Holds(NetWmState(main), "_NET_WM_STATE_ABOVE")) << NetWmState(main);
+  ChooseFirstMenuEntry("4-menu");
+  ASSERT_TRUE(WaitFor([&] { return Holds(NetWmState(main), "_NET_WM_STATE_ABOVE"); }))
+      << NetWmState(main);
+  ChooseFirstMenuEntry("5-menu-on-top");
+  ASSERT_TRUE(WaitFor([&] { return !Holds(NetWmState(main), "_NET_WM_STATE_ABOVE"); }))
+      << NetWmState(main);
+
+  // A double click empties the keyword box: a start then has no seed and asks nothing.
+  const ws::PointI box = At(kKeywordsX, kKeywordsY);
+  FakeClick(box.x, box.y);
+  FakeClick(box.x, box.y);
+  Sleep(800);
+  Screenshot("6-cleared");
+  service_.ClearRequests();
+  ClickIn(kStartX, kStartY);
+  Sleep(1500);
+  EXPECT_TRUE(service_.Requests().empty()) << service_.Requests().size();
+
+  // The close button ends the program, with status 0.
+  ClickIn(kCloseX, kCloseY);
+  EXPECT_EQ(program_->WaitFor(30s), 0) << program_->Stderr();
+  EXPECT_EQ(FindXWindow("霁桐软件"), 0u);
+}
+
+// At 200 % (the prefix's LogPixels 192) the window comes twice its size, with its controls where
+// a person looks for them, and a click on them reaches them.
+TEST_F(WindowsWindowTest, At200PercentTheWindowIsTwiceTheSize) {
+  ASSERT_EQ(test::RunProgram({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                              "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f"}),
+            0);
+  scale_ = 2;
+  StartProgram();
+  const Window main = WaitForMainWindow();
+  test::RunProgram(
+      {"wine", "reg", "delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+  ASSERT_NE(main, 0u);
+  Screenshot("scaled-200");
+  const RectI rect = ScreenRectOf(main);
+  EXPECT_EQ(rect.width(), 2 * kWindowWidth);
+  EXPECT_EQ(rect.height(), 2 * kWindowHeight);
+  EXPECT_TRUE(HasText(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight));
+  // A click lands on the control under it: the keyword box takes the focus and shows its
+  // caret, and the typed seed shows there.
+  ASSERT_TRUE(FocusKeywordBox());
+  const std::vector<uint32_t> before = KeywordBoxPixels();
+  Type("dress");
+  ASSERT_TRUE(WaitFor([&] { return KeywordBoxPixels() != before; }));
+  ClickIn(kCloseX, kCloseY);
+  EXPECT_EQ(program_->WaitFor(30s), 0) << program_->Stderr();
+}
+
+}  // namespace
+}  // namespace lw

@@ -1,0 +1,300 @@
+#include "ui/core/window/win32_backend.h"
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "ui/core/window/backend.h"
+#include "ui/core/window/frame_scaler.h"
+#include "ui/core/window/win32_native.h"
+#include "ui/core/window/win32_system.h"
+#include "ui/core/window/window_system.h"
+
+namespace lw::ws {
+namespace win32 {
+namespace {
+
+// What a window without per-pixel alpha on the screen is laid over.
+constexpr uint8_t kBackground = 0xF0;
+
+NativeLook LookFor(const std::string& class_name, uint32_t style, uint32_t ex_style) {
+  NativeLook look;
+  look.tooltip = class_name == "tooltips_class32";
+  look.tool_window = ex_style & WS_EX_TOOLWINDOW;
+  look.topmost = ex_style & WS_EX_TOPMOST;
+  look.sizing = style & WS_THICKFRAME;
+  look.minimize_box = style & WS_MINIMIZEBOX;
+  look.maximize_box = style & WS_MAXIMIZEBOX;
+  look.system_menu = style & WS_SYSMENU;
+  return look;
+}
+
+class Win32Backend : public Backend, public NativeEvents {
+ public:
+  Win32Backend() : thread_(std::this_thread::get_id()) {}
+
+  bool Open(std::string* error) {
+    native_ = NativeWindows::Open(this, error);
+    if (!native_) return false;
+    scale_ = SystemDisplayScale();
+    if (scale_ < 1) scale_ = 1;
+    flatten_alpha_ = RunningUnderWine();
+    double_click_time_ = SystemDoubleClickTime();
+    return true;
+  }
+
+  double Scale() const { return scale_; }
+  uintptr_t NativeHandle(Hwnd h) { return OnUiThread() ? native_->NativeHandle(h) : 0; }
+
+  // Backend.
+  const char* Name() const override { return "win32"; }
+  uint64_t Now() override {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+  }
+  bool WaitOnThisThread(uint64_t deadline) override {
+    if (!OnUiThread()) return false;
+    int64_t timeout = -1;
+    if (deadline != kForever) {
+      const uint64_t now = Now();
+      timeout = deadline > now ? static_cast<int64_t>(deadline - now) : 0;
+    }
+    native_->Wait(timeout);
+    return true;
+  }
+  void Wake(std::thread::id thread) override {
+    if (thread == thread_) native_->Wake();
+  }
+
+  void CreateNative(Hwnd h, const NativeWindowInfo& info) override {
+    if (!OnUiThread()) return;  // windows live on the UI thread
+    Shown& s = shown_[h];
+    s.logical = info.rect;
+    s.native = ToNative(info.rect);
+    s.class_name = info.class_name;
+    s.style = info.style;
+    s.ex_style = info.ex_style;
+    if (!native_->Create(h, s.native, LookFor(info.class_name, info.style, info.ex_style),
+                         info.owner, info.title_utf8)) {
+      shown_.erase(h);
+      return;
+    }
+    if (!info.icons.empty()) SetIcons(h, info.icons);
+  }
+  void DestroyNative(Hwnd h) override {
+    if (!Find(h)) return;
+    shown_.erase(h);
+    native_->Destroy(h);
+  }
+  void ShowNative(Hwnd h, bool visible, bool activate) override {
+    if (Find(h)) native_->Show(h, visible, activate);
+  }
+  void MoveNative(Hwnd h, const RectI& rect) override {
+    Shown* s = Find(h);
+    if (!s) return;
+    s->logical = rect;
+    s->native = ToNative(rect);
+    native_->Move(h, s->native);
+  }
+  void SetTitle(Hwnd h, const std::string& utf8) override {
+    if (Find(h)) native_->SetTitle(h, utf8);
+  }
+  void SetIcons(Hwnd h, const std::vector<gfx::Bitmap>& icons) override {
+    if (!Find(h)) return;
+    std::vector<NativeIcon> native;
+    for (const gfx::Bitmap& b : icons) {
+      NativeIcon icon{b.Width(), b.Height(), {}};
+      icon.pixels.reserve(static_cast<size_t>(b.Width()) * b.Height());
+      for (int y = 0; y < b.Height(); ++y) {
+        for (int x = 0; x < b.Width(); ++x)
+          icon.pixels.push_back(b.GetPixel(x, y));
+      }
+      native.push_back(std::move(icon));
+    }
+    native_->SetIcons(h, native);
+  }
+  void SetTopmost(Hwnd h, bool topmost) override {
+    Shown* s = Find(h);
+    if (!s) return;
+    s->ex_style = topmost ? s->ex_style | WS_EX_TOPMOST : s->ex_style & ~WS_EX_TOPMOST;
+    native_->SetLook(h, LookFor(s->class_name, s->style, s->ex_style));
+  }
+  void SetState(Hwnd h, bool zoomed, bool iconic) override {
+    if (Find(h)) native_->SetState(h, zoomed, iconic);
+  }
+  void SetStyles(Hwnd h, uint32_t style, uint32_t ex_style) override {
+    Shown* s = Find(h);
+    if (!s) return;
+    s->style = style;
+    s->ex_style = ex_style;
+    native_->SetLook(h, LookFor(s->class_name, style, ex_style));
+  }
+  void SetRegion(Hwnd h, const std::optional<gfx::Region>& region) override {
+    if (!Find(h)) return;
+    if (!region) {
+      native_->SetShape(h, std::nullopt);
+      return;
+    }
+    std::vector<RectI> rects;
+    for (const RectF& r : region->Scans()) {
+      rects.push_back({ToNative(static_cast<int>(std::floor(r.left))),
+                       ToNative(static_cast<int>(std::floor(r.top))),
+                       ToNative(static_cast<int>(std::ceil(r.right()))),
+                       ToNative(static_cast<int>(std::ceil(r.bottom())))});
+    }
+    native_->SetShape(h, rects);
+  }
+  void Present(Hwnd h, const gfx::Bitmap& frame, const RectI& rect, bool layered,
+               uint8_t alpha) override {
+    Shown* s = Find(h);
+    if (!s || frame.IsNull()) return;
+    if (frame.Width() != s->logical.width() || frame.Height() != s->logical.height()) return;
+    const int width = s->native.width(), height = s->native.height();
+    uint32_t* pixels = native_->Pixels(h, width, height);
+    if (!pixels) return;
+    const RectI area = ScaledArea(rect, frame.Width(), frame.Height(), width, height);
+    ScaleFrame(frame.Data(), frame.Width(), frame.Height(), frame.Stride(), pixels, width, height,
+               area);
+    if (!layered) {
+      MakeOpaque(pixels, width, area, kBackground);
+    } else if (flatten_alpha_) {
+      // Wine shows partly transparent pixels of a layered window opaque (dark, since they are
+      // premultiplied): half-covered ones go, the others are laid over the background, as the
+      // X11 backend does without a compositor.
+      FlattenAlpha(pixels, width, area, kBackground);
+    }
+    native_->Update(h, area, layered ? alpha : 255);
+  }
+  void BeginMoveResize(Hwnd h, int edge) override {
+    if (Find(h)) native_->MoveResizeLoop(h, edge);
+  }
+  void Activate(Hwnd h) override {
+    if (Find(h)) native_->Activate(h);
+  }
+
+  void SetCursor(Hwnd over, int cursor_id) override {
+    if (Find(over)) native_->SetCursor(over, cursor_id);
+  }
+  void SetCapture(Hwnd h) override {
+    if (Find(h)) native_->SetCapture(h);
+  }
+  void ReleaseCapture() override {
+    if (OnUiThread()) native_->ReleaseCapture();
+  }
+  std::optional<PointI> CursorPos() override {
+    if (!OnUiThread()) return std::nullopt;
+    auto p = native_->CursorPos();
+    if (!p) return std::nullopt;
+    return PointI{ToLogical(p->first), ToLogical(p->second)};
+  }
+  void SetCaretPos(Hwnd h, PointI at) override {
+    if (Find(h)) native_->SetImePosition(h, ToNative(at.x), ToNative(at.y));
+  }
+  void SetImeEnabled(Hwnd h, bool on) override {
+    if (Find(h)) native_->SetImeEnabled(h, on);
+  }
+  uint32_t DoubleClickTime() override { return double_click_time_; }
+
+  bool SetClipboardText(const std::string& utf8) override { return SetClipboardUtf8(utf8); }
+  std::optional<std::string> GetClipboardText() override { return ClipboardUtf8(); }
+  RectI WorkArea() override {
+    const RectI n = NativeWorkArea();
+    return {ToLogical(n.left), ToLogical(n.top), ToLogical(n.right), ToLogical(n.bottom)};
+  }
+  std::string InterfaceFontName(int which) override { return NonClientFontName(which); }
+
+  // NativeEvents: native pixels in, the toolkit's pixels out.
+  void PointerMotion(WindowId over, int x, int y) override {
+    input::PointerMotion(over, ToLogical(x), ToLogical(y));
+  }
+  void PointerButton(WindowId over, int button, bool down, int x, int y) override {
+    input::PointerButton(over, button, down, ToLogical(x), ToLogical(y));
+  }
+  void PointerWheel(WindowId over, int delta, int x, int y) override {
+    input::PointerWheel(over, delta, ToLogical(x), ToLogical(y));
+  }
+  void PointerLeft(WindowId id) override { input::PointerLeft(id); }
+  void Key(int vk, bool down) override { input::Key(vk, down); }
+  void Text(const std::string& utf8) override { input::Text(utf8); }
+  void Activated(WindowId id) override { input::Activate(id); }
+  void SyncKeys(bool shift, bool control, bool alt, bool left, bool right) override {
+    input::SyncKeyState(shift, control, alt, left, right);
+  }
+  void Placed(WindowId id, const RectI& native) override {
+    Shown* s = Find(id);
+    if (!s) return;
+    // A size the toolkit asked for stays its own; another one (the system resized the window)
+    // is taken in the toolkit's pixels.
+    const int width =
+        native.width() == s->native.width() ? s->logical.width() : ToLogical(native.width());
+    const int height =
+        native.height() == s->native.height() ? s->logical.height() : ToLogical(native.height());
+    const int left = native.left == s->native.left ? s->logical.left : ToLogical(native.left);
+    const int top = native.top == s->native.top ? s->logical.top : ToLogical(native.top);
+    s->native = native;
+    s->logical = {left, top, left + width, top + height};
+    input::Configure(id, s->logical);
+  }
+  void CloseRequest(WindowId id) override { input::CloseRequest(id); }
+  void StateChanged(WindowId id, bool zoomed, bool iconic) override {
+    input::StateChanged(id, zoomed, iconic);
+  }
+  void ModalTick() override { ProcessPendingMessages(); }
+
+ private:
+  struct Shown {
+    RectI logical;  // the toolkit's pixels
+    RectI native;   // the screen's
+    std::string class_name;
+    uint32_t style = 0;
+    uint32_t ex_style = 0;
+  };
+
+  bool OnUiThread() const { return std::this_thread::get_id() == thread_; }
+  Shown* Find(Hwnd h) {
+    if (!OnUiThread()) return nullptr;
+    auto it = shown_.find(h);
+    return it == shown_.end() ? nullptr : &it->second;
+  }
+  int ToNative(int v) const { return static_cast<int>(std::lround(v * scale_)); }
+  int ToLogical(int v) const { return static_cast<int>(std::floor(v / scale_)); }
+  RectI ToNative(const RectI& r) const {
+    const int left = ToNative(r.left), top = ToNative(r.top);
+    return {left, top, left + ToNative(r.width()), top + ToNative(r.height())};
+  }
+
+  std::thread::id thread_;
+  std::unique_ptr<NativeWindows> native_;
+  double scale_ = 1;
+  bool flatten_alpha_ = false;
+  uint32_t double_click_time_ = 500;
+  std::map<Hwnd, Shown> shown_;
+};
+
+}  // namespace
+}  // namespace win32
+
+bool UseWin32WindowSystem(std::string* error) {
+  if (HasBackend()) {
+    if (error) *error = "a window system is installed already";
+    return false;
+  }
+  auto backend = std::make_unique<win32::Win32Backend>();
+  if (!backend->Open(error)) return false;
+  return InstallBackend(std::move(backend));
+}
+
+double Win32DisplayScale() {
+  auto* b = dynamic_cast<win32::Win32Backend*>(CurrentBackend());
+  return b ? b->Scale() : 1.0;
+}
+
+uintptr_t Win32NativeWindow(uintptr_t hwnd) {
+  auto* b = dynamic_cast<win32::Win32Backend*>(CurrentBackend());
+  return b ? b->NativeHandle(hwnd) : 0;
+}
+
+}  // namespace lw::ws

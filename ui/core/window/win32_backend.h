@@ -1,0 +1,23 @@
+// The window system on Windows (user32): every window of the toolkit is shown as a layered
+// native window, whose frames are put on the screen with UpdateLayeredWindow and whose native
+// messages become the window system's input. Windows are made, shown and served on the thread
+// that installs the backend.
+#pragma once
+
+#include <string>
+
+namespace lw::ws {
+
+// Installs the Win32 backend for the calling thread. The toolkit keeps its own pixels; at a
+// system scale above 100 % the backend shows every window at that scale (each frame stretched
+// to the display's pixels, the pointer's positions scaled back). False, with `error` set, when
+// the native window class cannot be had or a backend is installed already.
+bool UseWin32WindowSystem(std::string* error = nullptr);
+
+// The scale the installed Win32 backend shows windows at (1 when none is installed).
+double Win32DisplayScale();
+
+// The native window (an HWND) that shows `hwnd`, 0 when none: for tests.
+uintptr_t Win32NativeWindow(uintptr_t hwnd);
+
+}  // namespace lw::ws
