@@ -4,7 +4,6 @@
 // After windows.h:
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,28 +14,12 @@
 #include <vector>
 
 #include "app/headless_harvest.h"
+#include "app/program_arguments.h"
 #include "app/program_start.h"
 #include "app/stop_signals.h"
-#include "base/codepage.h"
 #include "base/process_end.h"
 
 namespace {
-
-// The arguments as the user typed them, in UTF-8: the wide command line, since the narrow one
-// is in the system's ANSI code page, which cannot hold every name.
-std::vector<std::string> Utf8Arguments() {
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  if (!wide) return args;
-  for (int i = 1; i < count; ++i) {
-    const std::wstring_view argument(wide[i]);
-    args.push_back(
-        lw::FromWide(std::u16string(argument.begin(), argument.end()), lw::kCodePageUtf8));
-  }
-  LocalFree(wide);
-  return args;
-}
 
 int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
   lw::CommandLine command;
@@ -64,7 +47,7 @@ int main() {
   int status;
   {
     lw::StopSignals signals;
-    status = Run(Utf8Arguments(), signals);
+    status = Run(lw::ProgramArgumentsUtf8(), signals);
   }
   // What the layers left running (the web layer's request threads) finishes first, so that no
   // library's exit-time clean-up runs beside it.

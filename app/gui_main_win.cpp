@@ -5,7 +5,6 @@
 // After windows.h:
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "app/command_line.h"
 #include "app/headless_harvest.h"
 #include "app/install_layout.h"
+#include "app/program_arguments.h"
 #include "app/settings.h"
 #include "app/stop_signals.h"
 #include "app/window_front.h"
@@ -25,22 +25,6 @@
 #include "web/web_fetch.h"
 
 namespace {
-
-// The arguments as the user gave them, in UTF-8 (the narrow command line is in the system's
-// ANSI code page, which cannot hold every name).
-std::vector<std::string> Utf8Arguments() {
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> args;
-  if (!wide) return args;
-  for (int i = 1; i < count; ++i) {
-    const std::wstring_view argument(wide[i]);
-    args.push_back(
-        lw::FromWide(std::u16string(argument.begin(), argument.end()), lw::kCodePageUtf8));
-  }
-  LocalFree(wide);
-  return args;
-}
 
 // Whether the program was given somewhere to write to (a console, a file, a pipe): a program of
 // the windows subsystem started from the desktop has none.
@@ -106,7 +90,7 @@ int main() {
   int status;
   {
     lw::StopSignals signals;
-    status = Run(Utf8Arguments(), signals);
+    status = Run(lw::ProgramArgumentsUtf8(), signals);
   }
   std::fflush(nullptr);
   if (!lw::WaitForRequestThreads(std::chrono::seconds(5))) std::_Exit(status);

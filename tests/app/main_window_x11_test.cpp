@@ -131,24 +131,10 @@ class MainWindowX11Test : public ws::X11Fixture {
     if (!settled) ADD_FAILURE() << "the main window never stopped changing on the screen";
     return main;
   }
-  // Whether a part of the window (window pixels) shows text or lines: the window's own
-  // background is a soft gradient, where neighbouring pixels never differ by much.
+  // Whether a part of the window (window pixels) shows text or lines.
   bool HasText(int left, int top, int width, int height) {
-    const std::vector<uint32_t> p = ScreenPixels(origin_.x + left, origin_.y + top, width, height);
-    if (p.size() != size_t(width) * height) return false;
-    auto channel = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
-    int edges = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 1; x < width; ++x) {
-        const uint32_t a = p[size_t(y) * width + x - 1], b = p[size_t(y) * width + x];
-        for (int shift : {0, 8, 16})
-          if (std::abs(channel(a, shift) - channel(b, shift)) > 64) {
-            ++edges;
-            break;
-          }
-      }
-    }
-    return edges >= 20;
+    return test::ShowsLines(GrabScreen(
+        {origin_.x + left, origin_.y + top, origin_.x + left + width, origin_.y + top + height}));
   }
   // Clicks into the keyword box and waits until its caret shows there: keys typed before the
   // program has taken the click in would go to no control.
@@ -202,36 +188,13 @@ class MainWindowX11Test : public ws::X11Fixture {
     Type(seed);
     Sleep(300);
   }
-  ws::PointI OriginOf(Window w) {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(probe_, w, DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
-    return {x, y};
-  }
-  std::string NetWmState(Window w) {
-    std::string out;
-    test::RunProgram(
-        {"xprop", "-display", server_->display(), "-id", std::to_string(w), "_NET_WM_STATE"}, &out);
-    return out;
-  }
-  void Screenshot(const std::string& name) {
-    test::RunProgram({"import", "-display", server_->display(), "-window", "root",
-                      (artefacts_ / (name + ".png")).string()});
-  }
+  void Screenshot(const std::string& name) { SaveScreen((artefacts_ / (name + ".png")).string()); }
   // The result list's pixels on the screen.
   std::vector<uint32_t> ListPixels() {
     return ScreenPixels(origin_.x + kListLeft, origin_.y + kListTop, kListWidth, kListHeight);
   }
   std::vector<uint32_t> ScreenPixels(int left, int top, int width, int height) {
-    std::vector<uint32_t> pixels;
-    XImage* shot =
-        XGetImage(probe_, DefaultRootWindow(probe_), left, top, width, height, AllPlanes, ZPixmap);
-    if (!shot) return pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        pixels.push_back(uint32_t(XGetPixel(shot, x, y)) & 0xFFFFFF);
-    XDestroyImage(shot);
-    return pixels;
+    return GrabScreen({left, top, left + width, top + height}).pixels;
   }
   size_t OutputSize() {
     std::error_code ec;

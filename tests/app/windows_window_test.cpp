@@ -127,22 +127,9 @@ class WindowsWindowTest : public ws::X11Fixture {
   }
   // Whether a part of the window (window pixels at 100 %) shows text or lines.
   bool HasText(int left, int top, int width, int height) {
-    const std::vector<uint32_t> p = ScreenPixels(At(left, top), width * scale_, height * scale_);
-    const int w = width * scale_, h = height * scale_;
-    if (p.size() != size_t(w) * h) return false;
-    auto channel = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
-    int edges = 0;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 1; x < w; ++x) {
-        const uint32_t a = p[size_t(y) * w + x - 1], b = p[size_t(y) * w + x];
-        for (int shift : {0, 8, 16})
-          if (std::abs(channel(a, shift) - channel(b, shift)) > 64) {
-            ++edges;
-            break;
-          }
-      }
-    }
-    return edges >= 20;
+    const ws::PointI at = At(left, top);
+    return test::ShowsLines(
+        GrabScreen({at.x, at.y, at.x + width * scale_, at.y + height * scale_}));
   }
   // A point of the window (pixels at 100 %) on the screen.
   ws::PointI At(int x, int y) const { return {origin_.x + x * scale_, origin_.y + y * scale_}; }
@@ -167,15 +154,7 @@ class WindowsWindowTest : public ws::X11Fixture {
     return ScreenPixels(At(kListLeft, kListTop), kListWidth * scale_, kListHeight * scale_);
   }
   std::vector<uint32_t> ScreenPixels(ws::PointI at, int width, int height) {
-    std::vector<uint32_t> pixels;
-    XImage* shot =
-        XGetImage(probe_, DefaultRootWindow(probe_), at.x, at.y, width, height, AllPlanes, ZPixmap);
-    if (!shot) return pixels;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        pixels.push_back(uint32_t(XGetPixel(shot, x, y)) & 0xFFFFFF);
-    XDestroyImage(shot);
-    return pixels;
+    return GrabScreen({at.x, at.y, at.x + width, at.y + height}).pixels;
   }
   // Types at a person's pace.
   void Type(const char* letters) {
@@ -191,22 +170,7 @@ class WindowsWindowTest : public ws::X11Fixture {
     return test::RunProgram({"env", "DISPLAY=" + server_->display(), "WINEDEBUG=-all", "wine",
                              (bin_ / "ime_result.exe").string(), "Lw_Ui", WindowsPath(text)}) == 0;
   }
-  ws::PointI OriginOf(Window w) {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(probe_, w, DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
-    return {x, y};
-  }
-  std::string NetWmState(Window w) {
-    std::string out;
-    test::RunProgram(
-        {"xprop", "-display", server_->display(), "-id", std::to_string(w), "_NET_WM_STATE"}, &out);
-    return out;
-  }
-  void Screenshot(const std::string& name) {
-    test::RunProgram({"import", "-display", server_->display(), "-window", "root",
-                      (artefacts_ / (name + ".png")).string()});
-  }
+  void Screenshot(const std::string& name) { SaveScreen((artefacts_ / (name + ".png")).string()); }
   // Opens the menu from caption button 256 and chooses its first entry.
   void ChooseFirstMenuEntry(const std::string& screenshot) {
     ClickIn(kMenuButtonX, kMenuButtonY);

@@ -275,6 +275,24 @@ void X11Fixture::CopyElsewhere(const std::string& utf8) {
   }));
 }
 
+PointI X11Fixture::OriginOf(Window w) {
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(probe_, w, DefaultRootWindow(probe_), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+std::string X11Fixture::NetWmState(Window w) {
+  std::string out;
+  test::RunProgram(
+      {"xprop", "-display", server_->display(), "-id", std::to_string(w), "_NET_WM_STATE"}, &out);
+  return out;
+}
+
+void X11Fixture::SaveScreen(const std::string& png) {
+  test::RunProgram({"import", "-display", server_->display(), "-window", "root", png});
+}
+
 bool X11Fixture::WaitForWmState(Window w) {
   Atom wm_state = AtomNamed("WM_STATE");
   for (int i = 0; i < 500; ++i) {

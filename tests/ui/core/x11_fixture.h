@@ -101,6 +101,12 @@ class X11Fixture : public ::testing::Test {
   RectI ScreenRectOf(Window w);
   bool Viewable(Window w);
   bool WaitForWmState(Window w);
+  // Where the window's top left corner is on the screen.
+  PointI OriginOf(Window w);
+  // The window's _NET_WM_STATE as xprop prints it.
+  std::string NetWmState(Window w);
+  // The whole screen as a PNG file (ImageMagick's import of the root window).
+  void SaveScreen(const std::string& png);
   std::vector<Atom> AtomsOf(Window w, const char* property);
   bool HasAtom(Window w, const char* property, const char* atom);
   // Whether a program of ours holds the pointer or the keyboard grabbed: the probe tries to
