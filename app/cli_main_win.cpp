@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/headless_harvest.h"
+#include "app/front/headless_harvest.h"
 #include "app/program_arguments.h"
 #include "app/program_start.h"
-#include "app/stop_signals.h"
+#include "app/setup/stop_signals.h"
 #include "base/process_end.h"
 
 namespace {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/headless_harvest.h"
-#include "app/install_layout.h"
+#include "app/front/headless_harvest.h"
+#include "app/front/window_front.h"
 #include "app/program_arguments.h"
-#include "app/settings.h"
-#include "app/stop_signals.h"
-#include "app/window_front.h"
+#include "app/setup/command_line.h"
+#include "app/setup/install_layout.h"
+#include "app/setup/settings.h"
+#include "app/setup/stop_signals.h"
 #include "base/codepage.h"
 #include "suggest/suggest_server.h"
 #include "web/web_fetch.h"

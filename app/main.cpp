@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/display_probe.h"
-#include "app/headless_harvest.h"
+#include "app/front/display_probe.h"
+#include "app/front/headless_harvest.h"
+#include "app/front/window_front.h"
 #include "app/program_start.h"
-#include "app/stop_signals.h"
-#include "app/window_front.h"
+#include "app/setup/stop_signals.h"
 #include "base/process_end.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/headless_harvest.h"
+#include "app/front/headless_harvest.h"
 
 namespace lw {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/settings.h"
+#include "app/setup/command_line.h"
+#include "app/setup/settings.h"
 #include "suggest/suggest_server.h"
 
 namespace lw {

@@ -3,10 +3,10 @@
 // cost of parsing the densest reply a server can send.
 #include <benchmark/benchmark.h>
 
-#include "app/containment.h"
-#include "app/seed_text.h"
-#include "app/seen_set.h"
-#include "app/suggestion_query.h"
+#include "app/harvest/containment.h"
+#include "app/harvest/seed_text.h"
+#include "app/harvest/seen_set.h"
+#include "app/harvest/suggestion_query.h"
 #include "base/codepage.h"
 
 namespace lw {

@@ -17,9 +17,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/harvest_progress.h"
-#include "app/harvest_state.h"
-#include "app/output_readback.h"
+#include "app/harvest/harvest_progress.h"
+#include "app/harvest/harvest_state.h"
+#include "app/output/output_readback.h"
 #include "base/codepage.h"
 #include "base/whole_file.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/links.h"
+#include "app/front/links.h"
 #include "suggest/suggest_server.h"
 #include "tests/support/test_support.h"
 #include "web/fetch_request.h"

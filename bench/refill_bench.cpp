@@ -15,10 +15,10 @@
 #include <fstream>
 #include <thread>
 
-#include "app/harvest_state.h"
-#include "app/harvest_state_file.h"
-#include "app/main_window.h"
-#include "app/seed_text.h"
+#include "app/front/main_window.h"
+#include "app/harvest/harvest_state.h"
+#include "app/harvest/harvest_state_file.h"
+#include "app/harvest/seed_text.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
 #include "ui/assembly/start_toolkit.h"

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/install_layout.h"
-#include "app/main_window.h"
+#include "app/front/main_window.h"
+#include "app/setup/install_layout.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
 #include "ui/assembly/start_toolkit.h"

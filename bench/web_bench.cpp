@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "app/harvest_state_file.h"
-#include "app/harvester.h"
-#include "app/headless_view.h"
+#include "app/front/headless_view.h"
+#include "app/harvest/harvest_state_file.h"
+#include "app/harvest/harvester.h"
 #include "base/codepage.h"
 #include "base/wait.h"
 #include "suggest/suggest_server.h"

@@ -7,7 +7,7 @@
 #   <prefix>/share/<name>/docs/user-guide.html
 #
 # The program finds its shipped files in <prefix>/share/<name> from its own folder, <prefix>/bin
-# (app/install_layout.h), so these folders are fixed rather than taken from GNUInstallDirs.
+# (app/setup/install_layout.h), so these folders are fixed rather than taken from GNUInstallDirs.
 
 install(TARGETS harvester RUNTIME DESTINATION bin)
 install(FILES docs/user-guide.html DESTINATION share/${LW_PROGRAM_NAME}/docs)

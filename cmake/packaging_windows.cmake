@@ -5,11 +5,12 @@
 #   <folder>\bin\harvester-cli.exe                               the harvest from a console
 #   <folder>\share\<name>\docs\user-guide.html                   the user guide
 #
-# The program finds its user guide in share\<name> beside its bin folder (app/install_layout.h),
-# as on Linux. The setup program installs into Program Files, makes a Start-menu folder with the
-# program's shortcut, the user guide's and the uninstaller's, offers a desktop shortcut (and
-# adding bin to PATH, for harvester-cli.exe), and registers the uninstaller. The zip holds the
-# same folder, for users who may not install: unpack it anywhere and start bin\harvester.exe.
+# The program finds its user guide in share\<name> beside its bin folder
+# (app/setup/install_layout.h), as on Linux. The setup program installs into Program Files, makes a
+# Start-menu folder with the program's shortcut, the user guide's and the uninstaller's, offers a
+# desktop shortcut (and adding bin to PATH, for harvester-cli.exe), and registers the uninstaller.
+# The zip holds the same folder, for users who may not install: unpack it anywhere and start
+# bin\harvester.exe.
 
 install(TARGETS harvester harvester-cli RUNTIME DESTINATION bin)
 install(FILES docs/user-guide.html DESTINATION share/${LW_PROGRAM_NAME}/docs)

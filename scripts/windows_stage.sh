@@ -106,10 +106,11 @@ record() {  # name, status
 
 # The test programs, two at a time: the slowest first, then the toolkit's on the GDI+ drawing
 # layer and the headless window system.
-programs=(web_test harvester_test cli_test base_test app_text_test pattern_test
-  main_window_test list_view_test host_test controls_test menu_test edit_box_test gfx_test
-  ui_core_test window_test picture_test scroll_bar_test ui_text_test edit_text_model_fuzz_test
-  list_model_test controls_threads_test list_view_threads_test edit_box_threads_test)
+programs=(web_test harvester_test cli_test base_test app_harvest_test app_setup_test
+  app_output_test app_front_test pattern_test main_window_test list_view_test host_test
+  controls_test menu_test edit_box_test gfx_test ui_core_test window_test picture_test
+  scroll_bar_test ui_text_test edit_text_model_fuzz_test list_model_test controls_threads_test
+  list_view_threads_test edit_box_threads_test)
 run_program() {
   local name=$1 start status
   start=$(date +%s)

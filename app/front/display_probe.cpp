@@ -1,4 +1,4 @@
-#include "app/display_probe.h"
+#include "app/front/display_probe.h"
 
 #include <X11/Xlib.h>
 #include <sys/mman.h>

@@ -1,10 +1,10 @@
-#include "app/headless_harvest.h"
+#include "app/front/headless_harvest.h"
 
 #include <cstdio>
 
-#include "app/harvester.h"
-#include "app/headless_view.h"
-#include "app/seed_text.h"
+#include "app/front/headless_view.h"
+#include "app/harvest/harvester.h"
+#include "app/harvest/seed_text.h"
 #include "base/path_text.h"
 #include "base/wait.h"
 #include "base/whole_file.h"

@@ -1,4 +1,4 @@
-#include "app/headless_view.h"
+#include "app/front/headless_view.h"
 
 #include "base/codepage.h"
 

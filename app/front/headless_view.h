@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/harvest_view.h"
+#include "app/harvest/harvest_view.h"
 
 namespace lw {
 

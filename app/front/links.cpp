@@ -1,6 +1,6 @@
-#include "app/links.h"
+#include "app/front/links.h"
 
-#include "app/stored_texts.h"
+#include "app/setup/stored_texts.h"
 #include "base/codepage.h"
 #include "base/path_text.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 
 namespace lw {
 

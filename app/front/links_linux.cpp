@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/links.h"
+#include "app/front/links.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 // After windows.h:
 #include <shellapi.h>
 
-#include "app/links.h"
+#include "app/front/links.h"
 #include "base/windows_command_line.h"
 
 namespace lw {

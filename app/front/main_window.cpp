@@ -1,9 +1,9 @@
-#include "app/main_window.h"
+#include "app/front/main_window.h"
 
 #include <chrono>
 #include <thread>
 
-#include "app/stored_texts.h"
+#include "app/setup/stored_texts.h"
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "ui/controls/text_effects.h"

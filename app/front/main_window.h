@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/harvester.h"
-#include "app/links.h"
-#include "app/window_view.h"
+#include "app/front/links.h"
+#include "app/front/window_view.h"
+#include "app/harvest/harvester.h"
 #include "ui/controls/ui_button.h"
 #include "ui/controls/ui_label.h"
 #include "ui/controls/ui_picture.h"

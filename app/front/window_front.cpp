@@ -1,12 +1,12 @@
 // The window front end: the main window, until it is closed.
-#include "app/window_front.h"
+#include "app/front/window_front.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
-#include "app/main_window.h"
-#include "app/window_system_choice.h"
+#include "app/front/main_window.h"
+#include "app/front/window_system_choice.h"
 #include "assets/embedded.h"
 #include "ui/assembly/start_toolkit.h"
 #include "ui/core/ui_host.h"

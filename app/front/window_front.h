@@ -1,9 +1,9 @@
 // The window front end: the program's main window.
 #pragma once
 
-#include "app/command_line.h"
-#include "app/settings.h"
-#include "app/stop_signals.h"
+#include "app/setup/command_line.h"
+#include "app/setup/settings.h"
+#include "app/setup/stop_signals.h"
 
 struct _XDisplay;  // Xlib's Display
 

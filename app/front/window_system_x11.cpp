@@ -1,4 +1,4 @@
-#include "app/window_system_choice.h"
+#include "app/front/window_system_choice.h"
 #include "ui/core/window/x11_backend.h"
 
 namespace lw {

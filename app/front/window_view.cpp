@@ -1,4 +1,4 @@
-#include "app/window_view.h"
+#include "app/front/window_view.h"
 
 #include <thread>
 

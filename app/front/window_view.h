@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/harvest_view.h"
+#include "app/harvest/harvest_view.h"
 #include "ui/controls/ui_button.h"
 #include "ui/controls/ui_label.h"
 #include "ui/core/window/window_system.h"

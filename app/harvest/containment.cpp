@@ -1,4 +1,4 @@
-#include "app/containment.h"
+#include "app/harvest/containment.h"
 
 namespace lw {
 

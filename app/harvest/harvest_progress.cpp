@@ -1,10 +1,10 @@
-#include "app/harvest_progress.h"
+#include "app/harvest/harvest_progress.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "app/durable_file.h"
-#include "app/output_readback.h"
+#include "app/output/durable_file.h"
+#include "app/output/output_readback.h"
 #include "base/path_text.h"
 
 namespace lw {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/harvest_state_file.h"
-#include "app/seen_set.h"
+#include "app/harvest/harvest_state_file.h"
+#include "app/harvest/seen_set.h"
 #include "base/wait.h"
 
 namespace lw {

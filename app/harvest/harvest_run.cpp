@@ -1,4 +1,4 @@
-#include "app/harvest_run.h"
+#include "app/harvest/harvest_run.h"
 
 namespace lw {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stop_token>
 
-#include "app/harvest_tally.h"
+#include "app/harvest/harvest_tally.h"
 
 namespace lw {
 

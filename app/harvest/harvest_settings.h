@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/output_format.h"
-#include "app/refusal_backoff.h"
+#include "app/harvest/refusal_backoff.h"
+#include "app/output/output_format.h"
 #include "web/fetch_request.h"
 
 namespace lw {

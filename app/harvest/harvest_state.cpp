@@ -1,4 +1,4 @@
-#include "app/harvest_state.h"
+#include "app/harvest/harvest_state.h"
 
 #include <charconv>
 #include <climits>

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/output_format.h"
+#include "app/output/output_format.h"
 
 namespace lw {
 

@@ -1,6 +1,6 @@
-#include "app/harvest_state_file.h"
+#include "app/harvest/harvest_state_file.h"
 
-#include "app/durable_file.h"
+#include "app/output/durable_file.h"
 #include "base/whole_file.h"
 
 namespace lw {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/harvest_state.h"
+#include "app/harvest/harvest_state.h"
 
 namespace lw {
 

@@ -1,4 +1,4 @@
-#include "app/harvest_tally.h"
+#include "app/harvest/harvest_tally.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/suggestion_reply.h"
+#include "app/harvest/suggestion_reply.h"
 
 namespace lw {
 

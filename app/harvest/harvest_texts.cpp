@@ -1,4 +1,4 @@
-#include "app/harvest_texts.h"
+#include "app/harvest/harvest_texts.h"
 
 namespace lw {
 namespace {

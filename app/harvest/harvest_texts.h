@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/harvest_tally.h"
+#include "app/harvest/harvest_tally.h"
 #include "base/codepage.h"
 
 namespace lw {

@@ -1,11 +1,11 @@
-#include "app/harvest_worker.h"
+#include "app/harvest/harvest_worker.h"
 
-#include "app/containment.h"
-#include "app/harvest_texts.h"
-#include "app/output_file.h"
-#include "app/pause.h"
-#include "app/seed_text.h"
-#include "app/suggestion_query.h"
+#include "app/harvest/containment.h"
+#include "app/harvest/harvest_texts.h"
+#include "app/harvest/pause.h"
+#include "app/harvest/seed_text.h"
+#include "app/harvest/suggestion_query.h"
+#include "app/output/output_file.h"
 #include "base/path_text.h"
 #include "base/wait.h"
 

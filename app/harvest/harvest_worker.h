@@ -10,13 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/harvest_progress.h"
-#include "app/harvest_run.h"
-#include "app/harvest_settings.h"
-#include "app/harvest_view.h"
-#include "app/refusal_backoff.h"
-#include "app/seen_set.h"
-#include "app/suggestion_reply.h"
+#include "app/harvest/harvest_progress.h"
+#include "app/harvest/harvest_run.h"
+#include "app/harvest/harvest_settings.h"
+#include "app/harvest/harvest_view.h"
+#include "app/harvest/refusal_backoff.h"
+#include "app/harvest/seen_set.h"
+#include "app/harvest/suggestion_reply.h"
 #include "pattern/regex_object.h"
 
 namespace lw {

@@ -1,6 +1,6 @@
-#include "app/harvester.h"
+#include "app/harvest/harvester.h"
 
-#include "app/harvest_worker.h"
+#include "app/harvest/harvest_worker.h"
 
 namespace lw {
 

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/harvest_run.h"
-#include "app/harvest_settings.h"
-#include "app/harvest_texts.h"
-#include "app/harvest_view.h"
-#include "app/suggestion_reply.h"
+#include "app/harvest/harvest_run.h"
+#include "app/harvest/harvest_settings.h"
+#include "app/harvest/harvest_texts.h"
+#include "app/harvest/harvest_view.h"
+#include "app/harvest/suggestion_reply.h"
 
 namespace lw {
 

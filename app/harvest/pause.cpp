@@ -1,4 +1,4 @@
-#include "app/pause.h"
+#include "app/harvest/pause.h"
 
 #include "base/wait.h"
 

@@ -1,4 +1,4 @@
-#include "app/refusal_backoff.h"
+#include "app/harvest/refusal_backoff.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/suggestion_query.h"
+#include "app/harvest/suggestion_query.h"
 
 #include "base/codepage.h"
 #include "base/text_search.h"

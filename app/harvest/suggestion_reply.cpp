@@ -1,4 +1,4 @@
-#include "app/suggestion_reply.h"
+#include "app/harvest/suggestion_reply.h"
 
 #include <algorithm>
 #include <cctype>

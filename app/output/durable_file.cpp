@@ -1,4 +1,4 @@
-#include "app/durable_file.h"
+#include "app/output/durable_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/durable_file.h"
+#include "app/output/durable_file.h"
 #include "base/path_text.h"
 
 namespace lw {

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/output_file.h"
+#include "app/output/output_file.h"
 
 namespace lw {
 

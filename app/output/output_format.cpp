@@ -1,4 +1,4 @@
-#include "app/output_format.h"
+#include "app/output/output_format.h"
 
 #include "base/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "app/output_readback.h"
+#include "app/output/output_readback.h"
 
 #include <fstream>
 #include <string_view>

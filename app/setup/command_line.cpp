@@ -1,6 +1,6 @@
-#include "app/command_line.h"
+#include "app/setup/command_line.h"
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 #include "base/path_text.h"
 
 namespace lw {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/install_layout.h"
-#include "app/settings.h"
+#include "app/setup/install_layout.h"
+#include "app/setup/settings.h"
 
 namespace lw {
 

@@ -1,4 +1,4 @@
-#include "app/hidden_text.h"
+#include "app/setup/hidden_text.h"
 
 #include "base/crc32.h"
 #include "base/md5.h"

@@ -1,4 +1,4 @@
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 
 #include <system_error>
 

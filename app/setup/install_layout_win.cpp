@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 
 namespace lw {
 

@@ -1,7 +1,7 @@
-#include "app/settings.h"
+#include "app/setup/settings.h"
 
-#include "app/install_layout.h"
-#include "app/suggestion_query.h"
+#include "app/harvest/suggestion_query.h"
+#include "app/setup/install_layout.h"
 #include "base/codepage.h"
 #include "base/path_text.h"
 #include "base/text_search.h"

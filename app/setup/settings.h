@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/output_format.h"
-#include "app/refusal_backoff.h"
+#include "app/harvest/refusal_backoff.h"
+#include "app/output/output_format.h"
 #include "web/fetch_request.h"
 
 namespace lw {

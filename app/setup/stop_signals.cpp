@@ -1,4 +1,4 @@
-#include "app/stop_signals.h"
+#include "app/setup/stop_signals.h"
 
 #include <poll.h>
 #include <signal.h>

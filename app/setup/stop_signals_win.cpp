@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "app/stop_signals.h"
+#include "app/setup/stop_signals.h"
 
 namespace lw {
 

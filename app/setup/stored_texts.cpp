@@ -1,6 +1,6 @@
-#include "app/stored_texts.h"
+#include "app/setup/stored_texts.h"
 
-#include "app/hidden_text.h"
+#include "app/setup/hidden_text.h"
 #include "base/text_search.h"
 
 namespace lw {

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <sstream>
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 #include "base/codepage.h"
 #include "base/path_text.h"
 #include "suggest/suggest_server.h"

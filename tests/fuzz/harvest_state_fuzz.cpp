@@ -1,5 +1,5 @@
 // The harvest state file's reader over any bytes. Input: a state file.
-#include "app/harvest_state.h"
+#include "app/harvest/harvest_state.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

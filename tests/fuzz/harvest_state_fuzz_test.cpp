@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "app/harvest_state.h"
+#include "app/harvest/harvest_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

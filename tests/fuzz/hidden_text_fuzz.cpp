@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/hidden_text.h"
+#include "app/setup/hidden_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 # Writes the seed inputs of the harvest state fuzz target: state files as the harvest writes
-# them (see app/harvest_state.h), whole and grown by saves, and some cut off or foreign. Run it
+# them (see app/harvest/harvest_state.h), whole and grown by saves, and some cut off or foreign. Run it
 # again after changing the format:
 #   python3 tests/fuzz/make_harvest_state_corpus.py tests/fuzz/corpus/harvest_state
 import os, sys, zlib

@@ -1,8 +1,8 @@
 // Reading an output file back in each format, and the CSV's quoting read back whole.
 // Input: a byte choosing the format, then the file's bytes. The same bytes are also cut into
 // words at every \x01 and written as CSV records, which must read back as those words.
-#include "app/output_format.h"
-#include "app/output_readback.h"
+#include "app/output/output_format.h"
+#include "app/output/output_readback.h"
 #include "base/codepage.h"
 #include "tests/fuzz/fuzz_support.h"
 

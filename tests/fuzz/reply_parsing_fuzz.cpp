@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/containment.h"
-#include "app/seed_text.h"
-#include "app/suggestion_query.h"
+#include "app/harvest/containment.h"
+#include "app/harvest/seed_text.h"
+#include "app/harvest/suggestion_query.h"
 #include "base/text_search.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,6 +1,6 @@
 // Splitting a seeds file into seeds, their normal forms and their characters.
 // Input: a seeds file (UTF-8).
-#include "app/seed_text.h"
+#include "app/harvest/seed_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,5 +1,5 @@
 // The settings file parser and the endpoint check over any text. Input: a settings file.
-#include "app/settings.h"
+#include "app/setup/settings.h"
 #include "base/text_search.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -1,7 +1,7 @@
 // UrlEncode and GbkToUtf8 over any text. Input: the text (GBK bytes).
 #include <cctype>
 
-#include "app/suggestion_query.h"
+#include "app/harvest/suggestion_query.h"
 #include "base/codepage.h"
 #include "tests/fuzz/fuzz_support.h"
 

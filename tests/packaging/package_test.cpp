@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 #include "suggest/suggest_server.h"
 #include "tests/support/test_support.h"
 

@@ -59,15 +59,23 @@ TEST(CheckLayersTest, APlantedIncludeFailsUnlessItPointsDown) {
       // The host reaching up to a control it decorates itself with.
       {"ui/core/ui_host.h", "#include \"ui/controls/ui_label.h\"", false},
       // The web layer reaching into the program above it.
-      {"web/web_fetch.cpp", "#include \"app/main_window.h\"", false},
+      {"web/web_fetch.cpp", "#include \"app/front/main_window.h\"", false},
       // A simple control reaching up to the menus, the drawing layer to the window system.
       {"ui/controls/ui_button.cpp", "#include \"ui/menus/ui_popup_menu.h\"", false},
       {"ui/core/gfx/bitmap.h", "  #  include \"ui/core/window/window_system.h\"", false},
+      // The program's rooms reaching up: the files written to the harvest, the harvest to a
+      // front, what is read at start to a front, a front to an entry point.
+      {"app/output/output_file.h", "#include \"app/harvest/harvester.h\"", false},
+      {"app/harvest/harvest_worker.cpp", "#include \"app/front/main_window.h\"", false},
+      {"app/setup/settings.cpp", "#include \"app/front/window_view.h\"", false},
+      {"app/front/window_front.cpp", "#include \"app/program_start.h\"", false},
       // Sideways: two layers that stand on the same one.
       {"pattern/regex_object.cpp", "#include \"web/web_fetch.h\"", false},
       // Down several layers, and within a layer: both fine.
       {"ui/text/ui_edit.cpp", "#include \"ui/core/gfx/bitmap.h\"", true},
       {"app/main.cpp", "#include \"ui/core/window/window_system.h\"", true},
+      {"app/front/headless_view.cpp", "#include \"app/output/output_format.h\"", true},
+      {"app/harvest/seen_set.cpp", "#include \"seed_text.h\"", true},
       {"ui/menus/ui_menu_item.cpp", "#include \"ui_popup_menu.h\"", true},
   };
   TempDir dir;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/hidden_text.h"
+#include "app/setup/hidden_text.h"
 #include "base/crc32.h"
 
 namespace lw {

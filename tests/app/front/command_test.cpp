@@ -5,11 +5,11 @@
 
 #include <random>
 
-#include "app/command_line.h"
-#include "app/install_layout.h"
-#include "app/window_front.h"
+#include "app/front/window_front.h"
+#include "app/setup/command_line.h"
+#include "app/setup/install_layout.h"
 #include "suggest/suggest_server.h"
-#include "tests/app/headless_fixture.h"
+#include "tests/app/front/headless_fixture.h"
 
 namespace lw {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/links.h"
+#include "app/front/links.h"
 #include "tests/support/test_support.h"
 
 namespace lw::test {

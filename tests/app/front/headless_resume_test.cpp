@@ -8,11 +8,11 @@
 #include <random>
 #include <set>
 
-#include "app/harvest_state_file.h"
+#include "app/harvest/harvest_state_file.h"
 #include "base/codepage.h"
 #include "base/wait.h"
 #include "suggest/suggest_server.h"
-#include "tests/app/headless_fixture.h"
+#include "tests/app/front/headless_fixture.h"
 
 namespace lw {
 namespace {

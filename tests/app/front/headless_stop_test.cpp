@@ -7,7 +7,7 @@
 
 #include "base/wait.h"
 #include "suggest/suggest_server.h"
-#include "tests/app/headless_fixture.h"
+#include "tests/app/front/headless_fixture.h"
 
 namespace lw {
 namespace {

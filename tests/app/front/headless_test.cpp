@@ -5,14 +5,14 @@
 #include <sstream>
 #include <thread>
 
-#include "app/command_line.h"
-#include "app/headless_view.h"
-#include "app/links.h"
-#include "app/suggestion_query.h"
+#include "app/front/headless_view.h"
+#include "app/front/links.h"
+#include "app/harvest/suggestion_query.h"
+#include "app/setup/command_line.h"
 #include "base/codepage.h"
 #include "base/wait.h"
 #include "suggest/suggest_server.h"
-#include "tests/app/headless_fixture.h"
+#include "tests/app/front/headless_fixture.h"
 
 namespace lw {
 namespace {

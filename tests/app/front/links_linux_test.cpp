@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "app/links.h"
+#include "app/front/links.h"
 
 namespace lw {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/links.h"
+#include "app/front/links.h"
 
 #include <gtest/gtest.h>
 
-#include "app/stored_texts.h"
+#include "app/setup/stored_texts.h"
 #include "base/codepage.h"
 
 namespace lw {

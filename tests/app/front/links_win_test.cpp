@@ -1,7 +1,7 @@
 // Shipped pages on Windows become file:/// URLs with the drive after the third slash.
 #include <gtest/gtest.h>
 
-#include "app/links.h"
+#include "app/front/links.h"
 #include "base/path_text.h"
 
 namespace lw {

@@ -1,6 +1,6 @@
 // The main window on the headless window system: its composition, and the harvest, the menu
 // and the keyword box used as a user uses them, against the loopback suggestion service.
-#include "app/main_window.h"
+#include "app/front/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/harvest_state.h"
-#include "app/harvest_state_file.h"
-#include "app/seed_text.h"
-#include "app/stored_texts.h"
+#include "app/harvest/harvest_state.h"
+#include "app/harvest/harvest_state_file.h"
+#include "app/harvest/seed_text.h"
+#include "app/setup/stored_texts.h"
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "suggest/suggest_server.h"

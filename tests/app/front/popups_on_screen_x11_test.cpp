@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/app/headless_fixture.h"
+#include "tests/app/front/headless_fixture.h"
 #include "tests/support/screen_image.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/controls/popup_looks.h"

@@ -20,10 +20,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 #include "base/codepage.h"
 #include "suggest/suggest_server.h"
-#include "tests/app/headless_fixture.h"
+#include "tests/app/front/headless_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/core/x11_fixture.h"
 

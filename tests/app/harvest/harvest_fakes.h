@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/harvester.h"
+#include "app/harvest/harvester.h"
 #include "base/codepage.h"
 #include "suggest/suggestion_graph.h"
 

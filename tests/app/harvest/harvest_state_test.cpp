@@ -1,11 +1,11 @@
 // The state file's format: what is written reads back, a save cut off at its end is dropped,
 // and anything else that does not read is refused with a reason. Reading the output file back.
-#include "app/harvest_state.h"
+#include "app/harvest/harvest_state.h"
 
 #include <gtest/gtest.h>
 
-#include "app/harvest_state_file.h"
-#include "app/output_readback.h"
+#include "app/harvest/harvest_state_file.h"
+#include "app/output/output_readback.h"
 #include "base/codepage.h"
 #include "tests/support/test_support.h"
 

@@ -4,9 +4,9 @@
 // change.
 #include <gtest/gtest.h>
 
-#include "app/harvester.h"
+#include "app/harvest/harvester.h"
 #include "base/wait.h"
-#include "tests/app/harvest_fakes.h"
+#include "tests/app/harvest/harvest_fakes.h"
 #include "tests/support/test_support.h"
 
 namespace lw {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/harvester.h"
+#include "app/harvest/harvester.h"
 #include "base/codepage.h"
-#include "tests/app/harvest_fakes.h"
+#include "tests/app/harvest/harvest_fakes.h"
 
 namespace lw {
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/harvest_state.h"
-#include "app/harvest_state_file.h"
-#include "app/harvester.h"
+#include "app/harvest/harvest_state.h"
+#include "app/harvest/harvest_state_file.h"
+#include "app/harvest/harvester.h"
 #include "base/whole_file.h"
-#include "tests/app/harvest_fakes.h"
+#include "tests/app/harvest/harvest_fakes.h"
 #include "tests/support/test_support.h"
 
 namespace lw {

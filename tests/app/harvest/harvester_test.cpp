@@ -1,4 +1,4 @@
-#include "app/harvester.h"
+#include "app/harvest/harvester.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #endif
 
-#include "app/harvest_state_file.h"
-#include "app/suggestion_query.h"
+#include "app/harvest/harvest_state_file.h"
+#include "app/harvest/suggestion_query.h"
 #include "base/codepage.h"
 #include "base/wait.h"
-#include "tests/app/harvest_fakes.h"
+#include "tests/app/harvest/harvest_fakes.h"
 
 namespace lw {
 namespace {

@@ -1,12 +1,12 @@
 // The back-off's waits, what counts as a refusal, the Retry-After header, and the summary line.
-#include "app/refusal_backoff.h"
+#include "app/harvest/refusal_backoff.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "app/harvest_tally.h"
-#include "app/suggestion_reply.h"
+#include "app/harvest/harvest_tally.h"
+#include "app/harvest/suggestion_reply.h"
 
 namespace lw {
 namespace {

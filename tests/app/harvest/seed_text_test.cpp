@@ -1,4 +1,4 @@
-#include "app/seed_text.h"
+#include "app/harvest/seed_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/seen_set.h"
+#include "app/harvest/seen_set.h"
 
 #include <gtest/gtest.h>
 

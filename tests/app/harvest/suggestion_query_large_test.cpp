@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/suggestion_query.h"
+#include "app/harvest/suggestion_query.h"
 
 namespace lw {
 namespace {

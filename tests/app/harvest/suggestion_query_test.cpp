@@ -1,4 +1,4 @@
-#include "app/suggestion_query.h"
+#include "app/harvest/suggestion_query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The output file's formats byte for byte: a table of records, the quoting cases included, the
 // CSV's byte-order mark and header, and the count of words GBK cannot hold.
-#include "app/output_format.h"
+#include "app/output/output_format.h"
 
 #include <gtest/gtest.h>
 
-#include "app/suggestion_query.h"
+#include "app/harvest/suggestion_query.h"
 #include "base/codepage.h"
 
 namespace lw {

@@ -1,11 +1,11 @@
-#include "app/hidden_text.h"
+#include "app/setup/hidden_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
-#include "app/stored_texts.h"
+#include "app/setup/stored_texts.h"
 #include "base/codepage.h"
 #include "tools/hidden_text/hidden_text_encoder.h"
 

@@ -1,7 +1,7 @@
 // Where the user's settings file is on Linux.
 #include <gtest/gtest.h>
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 
 namespace lw {
 namespace {

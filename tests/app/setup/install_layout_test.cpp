@@ -1,10 +1,10 @@
 // Where the program looks for its shipped files and for the user's settings, and which
 // settings file it starts with.
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "app/setup/settings.h"
 #include "tests/support/test_support.h"
 
 namespace lw {

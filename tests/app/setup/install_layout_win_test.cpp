@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "app/install_layout.h"
+#include "app/setup/install_layout.h"
 #include "base/path_text.h"
 #include "tests/support/test_support.h"
 
