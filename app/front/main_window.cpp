@@ -127,9 +127,10 @@ void MainWindow::CreateControls() {
   stop_.BindEvent(ev::kClick, [this](ControlHandle, ControlHandle, uint32_t, ws::WParam,
                                      ws::LParam) { StopHarvest(); });
 
-  // Above the whole result list: clicks and hovering over the list reach this label, which
-  // draws nothing, and never the list.
+  // Above the whole result list, drawing nothing: it lets the pointer through, so that clicks,
+  // hovering and the wheel over the list reach the list and its scroll bar.
   cover_.CreateLabel(parent, 10, 30, 259, 259, "");
+  cover_.PassesPointer(true);
 
   status_strip_.CreateListView(
       parent, 12, 293, 390, 20,

@@ -14,13 +14,49 @@ void WindowView::Invoke(const std::function<void()>& action) {
   ws::SendMessage(window_, kRunAction, reinterpret_cast<ws::WParam>(&action), 0);
 }
 
+void WindowView::DeleteAllRows() {
+  kept_ = {};
+  for (const int row : results_.Selection()) {
+    kept_.selection.emplace_back(row, results_.CellText(row, 2));
+  }
+  if (!results_.ScrolledToEnd()) kept_.position = results_.VerticalPosition();
+  results_.DeleteAllRows();
+  batch_open_ = false;
+  follow_ = true;
+}
+
+int WindowView::InsertRow() {
+  if (!batch_open_) {
+    follow_ = results_.ScrolledToEnd();
+    batch_open_ = true;
+  }
+  return results_.InsertRow();
+}
+
+void WindowView::EnsureVisible(int row) {
+  if (!batch_open_) follow_ = results_.ScrolledToEnd();
+  batch_open_ = false;
+  if (follow_) results_.EnsureVisible(row);
+}
+
 void WindowView::RefillRows(const std::vector<std::string>& words) {
   results_.DeleteAllRows();
   for (size_t i = 0; i < words.size(); ++i) {
     const int row = results_.InsertRow(0, std::to_string(i + 1));
     results_.SetCellText(row, 2, words[i], false);
   }
-  results_.EnsureVisible(results_.RowCount());
+  for (const auto& [row, word] : kept_.selection) {
+    if (row <= static_cast<int>(words.size()) && words[size_t(row) - 1] == word) {
+      results_.Select(row);
+    }
+  }
+  if (kept_.position) {
+    results_.ScrollToPosition(*kept_.position);
+  } else {
+    results_.EnsureVisible(results_.RowCount());
+  }
+  kept_ = {};
+  batch_open_ = false;
   results_.RedrawFrom(1);
 }
 

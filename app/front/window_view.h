@@ -3,6 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/harvest/harvest_view.h"
 #include "ui/controls/ui_button.h"
@@ -30,16 +34,21 @@ class WindowView : public HarvestView {
   void Detach() { detached_ = true; }
 
   std::string KeywordText() override { return keywords_.Text(); }
-  void DeleteAllRows() override { results_.DeleteAllRows(); }
-  int InsertRow() override { return results_.InsertRow(); }
+  // Keeps what the user had on the list (see kept_) for a refill that lists the same words.
+  void DeleteAllRows() override;
+  int InsertRow() override;
   void SetCellText(int row, int column, const std::string& text) override {
     results_.SetCellText(row, column, text);
   }
   int RowCount() override { return results_.RowCount(); }
-  void EnsureVisible(int row) override { results_.EnsureVisible(row); }
+  // Shows the row only while the list follows its end: a user who scrolled away from the end
+  // keeps the place until scrolling back there.
+  void EnsureVisible(int row) override;
   void SetStatusText(const std::string& text) override { status_.SetText(text); }
   void SetStartDisabled(bool disabled) override { start_.Disabled(disabled ? 1 : 0); }
   // The rows are made without drawing them, and the visible ones are drawn once at the end.
+  // The rows the user had selected are selected again where the same word comes back, and the
+  // list is where the user had it (at its end when it was there).
   void RefillRows(const std::vector<std::string>& words) override;
 
  private:
@@ -49,6 +58,16 @@ class WindowView : public HarvestView {
   UiLabel& status_;
   UiButton& start_;
   std::atomic<bool> detached_ = false;
+  // Whether the rows appended now are followed: the list was at its end before the first of
+  // them came (`batch_open_` until the rows are shown).
+  bool batch_open_ = false;
+  bool follow_ = true;
+  // What the user had when the rows were last removed: the selected rows with their words,
+  // and the scroll position, none when the list was at its end.
+  struct Kept {
+    std::vector<std::pair<int, std::string>> selection;
+    std::optional<int> position;
+  } kept_;
 };
 
 }  // namespace lw

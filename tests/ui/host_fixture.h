@@ -46,6 +46,7 @@ class Box : public UiControl {
       }
     }
     if (code == ev::kDisabledOpacityQuery) return full_when_disabled ? 1 : -1;
+    if (code == ev::kWheelQuery) return takes_wheel ? 1 : -1;
     return -1;
   }
   int Count(uint32_t code, std::optional<ws::WParam> w = std::nullopt) const {
@@ -63,6 +64,7 @@ class Box : public UiControl {
   std::vector<Event> events;
   std::vector<std::thread::id> threads;
   bool full_when_disabled = false;
+  bool takes_wheel = false;  // scrolls by the wheel
 
  protected:
   ~Box() override = default;

@@ -35,6 +35,76 @@ TEST_F(HostTest, TheTopMostControlTakesTheClickAndADisabledOneLetsItThrough) {
   EXPECT_EQ(clicked, (std::vector<ControlHandle>{above.Handle(), below.Handle()}));
 }
 
+TEST_F(HostTest, AControlThatPassesThePointerLetsPressesHoverAndTheWheelThrough) {
+  AttachPlain();
+  Control<Box> below, cover, badge;
+  below.Make(window_, {20, 40, 200, 100});
+  below.takes_wheel = true;
+  cover.Make(window_, {10, 30, 220, 120});
+  cover.PassesPointer(true);
+  // A child of the cover still takes the pointer itself.
+  badge.Make(cover.Handle(), {30, 50, 30, 30});  // host pixels, as every control's
+  EXPECT_TRUE(cover.PassesPointer());
+  EXPECT_EQ(host_->HitTest(150, 100), below.Handle());
+  EXPECT_EQ(host_->HitTest(40, 60), badge.Handle());
+  // Outside the control beneath, nothing is hit.
+  EXPECT_EQ(host_->HitTest(15, 35), ControlHandle{0});
+  MoveMouseIn(window_, 150, 100);
+  ClickIn(window_, 150, 100);
+  ws::headless::Wheel(50 + 150, 50 + 100, -120);
+  ClickIn(window_, 40, 60);
+  Pump();
+  EXPECT_EQ(below.Count(ev::kMouseEnter), 1);
+  EXPECT_EQ(below.Count(ev::kClick), 1);
+  EXPECT_EQ(below.Count(ws::WM_MOUSEWHEEL), 1);
+  EXPECT_EQ(badge.Count(ev::kClick), 1);
+  EXPECT_EQ(cover.Count(ev::kClick) + cover.Count(ev::kMouseEnter) + cover.Count(ws::WM_MOUSEWHEEL),
+            0);
+  // Taking the pointer again, the cover is what a press reaches.
+  cover.PassesPointer(false);
+  ClickIn(window_, 150, 101);
+  Pump();
+  EXPECT_EQ(cover.Count(ev::kClick), 1);
+  EXPECT_EQ(below.Count(ev::kClick), 1);
+}
+
+TEST_F(HostTest, TheWheelScrollsWhatIsUnderThePointerElseTheFocusedControl) {
+  AttachPlain();
+  Control<Box> focused, under, plain, inner;
+  focused.Make(window_, {20, 40, 100, 100});
+  focused.takes_wheel = true;
+  under.Make(window_, {200, 40, 150, 150});
+  under.takes_wheel = true;
+  plain.Make(window_, {20, 200, 100, 50});
+  // A part of the scrolling control that does not scroll by itself (a scroll bar, say).
+  inner.Make(under.Handle(), {100, 0, 50, 150});
+  ClickIn(window_, 50, 60);
+  Pump();
+  ASSERT_EQ(host_->FocusedControl(), focused.Handle());
+  struct Turn {
+    int x, y;  // window pixels
+    const Box* reached;
+  };
+  const Turn turns[] = {
+      {250, 100, &under},    // over another control that scrolls, no click first
+      {320, 100, &under},    // over its part: its parent scrolls
+      {60, 220, &focused},   // over a control that does not scroll: the focused one
+      {380, 280, &focused},  // over no control
+  };
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(std::to_string(t.x) + "," + std::to_string(t.y));
+    const int focused_before = focused.Count(ws::WM_MOUSEWHEEL);
+    const int under_before = under.Count(ws::WM_MOUSEWHEEL);
+    // The wheel's point is the screen's; the window is at 50, 50.
+    ws::headless::Wheel(50 + t.x, 50 + t.y, -120);
+    Pump();
+    EXPECT_EQ(focused.Count(ws::WM_MOUSEWHEEL) - focused_before, t.reached == &focused ? 1 : 0);
+    EXPECT_EQ(under.Count(ws::WM_MOUSEWHEEL) - under_before, t.reached == &under ? 1 : 0);
+  }
+  EXPECT_EQ(plain.Count(ws::WM_MOUSEWHEEL) + inner.Count(ws::WM_MOUSEWHEEL), 0);
+  EXPECT_EQ(host_->FocusedControl(), focused.Handle());
+}
+
 TEST_F(HostTest, ADoubleClickPressesTwiceAndRuns515Once) {
   AttachPlain();
   Control<Box> a, b;

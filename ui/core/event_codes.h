@@ -37,6 +37,8 @@ inline constexpr uint32_t kOpacityChanged = 10261;
 inline constexpr uint32_t kHostSnapshot = 10262;
 inline constexpr uint32_t kTransitionStarted = 10263;
 inline constexpr uint32_t kTransitionFinished = 10264;
+// Asked of the controls under the pointer when the wheel turns: 1 from one that scrolls by it.
+inline constexpr uint32_t kWheelQuery = 10265;
 }  // namespace ev
 
 // Messages a control or another thread sends or posts to a host window. The two that carry a

@@ -20,7 +20,8 @@ int KindOf(ControlHandle h) {
   return c ? c->KindCode() : 0;
 }
 
-// The hit control among `last` and its previous siblings, descending into children.
+// The hit control among `last` and its previous siblings, descending into children. A control
+// that passes the pointer is looked through, to its children and then to what lies beneath it.
 ControlHandle HitAmong(ControlHandle last, float x, float y) {
   for (ControlHandle h = last; h;) {
     UiControl* c = C(h);
@@ -28,7 +29,8 @@ ControlHandle HitAmong(ControlHandle last, float x, float y) {
     if (c->CurrentVisible() == 1 && c->CurrentDisabled() == 0 &&
         PointInRect(c->CurrentRect(), x, y)) {
       ControlHandle child = HitAmong(c->LastChild(), x, y);
-      return child ? child : h;
+      if (child) return child;
+      if (!c->CurrentPassesPointer()) return h;
     }
     h = c->PreviousSibling();
   }
@@ -145,6 +147,21 @@ void UiHost::OnMouse(ws::Message m, ws::WParam w, ws::LParam l) {
   }
   if (r) DispatchEvent(r, m, w, l);
   hover_ = r;
+}
+
+void UiHost::OnWheel(ws::Message m, ws::WParam w, ws::LParam l) {
+  const RectI window = ws::GetWindowRect(window_);
+  const float x = float(ws::XOf(l) - window.left), y = float(ws::YOf(l) - window.top);
+  for (ControlHandle h = busy_ ? 0 : HitTest(x, y); h;) {
+    UiControl* c = C(h);
+    if (!c) break;
+    if (DispatchEvent(h, ev::kWheelQuery, 0, 0) == 1) {
+      DispatchEvent(h, m, w, l);
+      return;
+    }
+    h = c->Parent();
+  }
+  DispatchEvent(focused_, m, w, l);
 }
 
 void UiHost::FocusControl(ControlHandle control, bool mark) {

@@ -368,6 +368,13 @@ bool UiControl::Focusable(std::optional<bool> value) {
   });
 }
 
+bool UiControl::PassesPointer(std::optional<bool> value) {
+  return OnHostThread([&] {
+    if (value) passes_pointer_ = *value;
+    return passes_pointer_;
+  });
+}
+
 bool UiControl::HasFocus() {
   return OnHostThread([&] {
     ws::LResult r = SendEvent(ev::kHasFocusQuery, 0, 0);

@@ -84,6 +84,9 @@ class UiControl {
   int Visible(std::optional<int> value = std::nullopt);
   int Disabled(std::optional<int> value = std::nullopt);
   bool Focusable(std::optional<bool> value = std::nullopt);
+  // A control that lets the pointer through: presses, hover and the wheel over it reach what
+  // lies beneath it (its children, if it has any, still take them). It draws as before.
+  bool PassesPointer(std::optional<bool> value = std::nullopt);
   bool HasFocus();
   ws::LResult Repaint();
   // Has the host recompose the control's rectangle, at once (host message 10256, mode 1).
@@ -153,6 +156,7 @@ class UiControl {
   int CurrentVisible() const { return visible_; }
   int CurrentDisabled() const { return disabled_; }
   bool CurrentFocusable() const { return focusable_; }
+  bool CurrentPassesPointer() const { return passes_pointer_; }
   int CursorId() const { return cursor_; }
   const std::string& TooltipText() const { return tooltip_; }
   const gfx::Bitmap& Image() const;
@@ -198,6 +202,7 @@ class UiControl {
   int visible_ = 0;
   int disabled_ = 0;
   bool focusable_ = true;
+  bool passes_pointer_ = false;
   bool redraw_enabled_ = true;
   int cursor_ = 0;
   std::vector<std::pair<uint32_t, EventRoutine>> bindings_;

@@ -412,8 +412,10 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
     case ws::WM_SYSKEYUP:
     case ws::WM_IME_COMPOSITION:
     case ws::WM_COMMAND:
-    case ws::WM_MOUSEWHEEL:
       DispatchEvent(focused_, m, w, l);
+      return pass_on();
+    case ws::WM_MOUSEWHEEL:
+      OnWheel(m, w, l);
       return pass_on();
     case ws::WM_SYSCHAR:
       if (OnSysChar(m, w, l)) return 0;

@@ -108,6 +108,9 @@ class UiHost {
   void OnSize(ws::Hwnd window, ws::WParam type, ws::LParam packed);
   int SetAccessKey(ControlHandle control, int key);
   void OnMouse(ws::Message m, ws::WParam w, ws::LParam l);
+  // The wheel (lParam: the pointer in screen pixels) scrolls the control under the pointer,
+  // or the nearest of its parents that scrolls by it; elsewhere the focused control.
+  void OnWheel(ws::Message m, ws::WParam w, ws::LParam l);
   bool OnResizeBorder(ws::Message m, ws::LParam l);
   bool Attach(const AttachParams& params);
   bool Draggable(std::optional<bool> value = std::nullopt);

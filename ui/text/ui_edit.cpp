@@ -101,6 +101,8 @@ std::optional<ws::LResult> UiEdit::HandleEvent(uint32_t code, ws::WParam w, ws::
     case ws::WM_MOUSEWHEEL:
       OnWheel(w);
       break;
+    case ev::kWheelQuery:
+      return MultiLine() ? 1 : -1;
     case ev::kFocusGained:
       OnFocusGained();
       break;

@@ -253,6 +253,24 @@ bool UiListView::EnsureVisible(int row) {
   });
 }
 
+bool UiListView::ScrolledToEnd() {
+  return OnHostThread([&] {
+    if (ranges_pending_) UpdateScrollRanges();
+    return -model_.Viewport().vertical_offset >= MaxVerticalScroll();
+  });
+}
+
+int UiListView::VerticalPosition() {
+  return OnHostThread([&] { return -model_.Viewport().vertical_offset; });
+}
+
+void UiListView::ScrollToPosition(int position) {
+  OnHostThread([&] {
+    if (ranges_pending_) UpdateScrollRanges();
+    SendEvent(listev::kScrollTo, 0, std::clamp(position, 0, std::max(0, MaxVerticalScroll())));
+  });
+}
+
 bool UiListView::SetCellIcon(int row, int column, int icon) {
   return OnHostThread([&] {
     if (!model_.SetCellIcon(row, column, icon)) return false;

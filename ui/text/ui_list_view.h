@@ -234,6 +234,13 @@ class UiListView : public UiControl {
   // Scrolls so that the row ends at the bottom of the view, unless it is visible already.
   // False for an invalid row.
   bool EnsureVisible(int row);
+  // Whether the rows are scrolled to their end (the last row at the bottom of the view, or
+  // every row in view): a list that follows appended rows follows them from there only.
+  bool ScrolledToEnd();
+  // The rows' vertical scroll position (pixels from the top), and a scroll to one, with the
+  // bar, kept within the rows' range.
+  int VerticalPosition();
+  void ScrollToPosition(int position);
   bool SetCellIcon(int row, int column, int icon);
   int CellIcon(int row, int column = 1);
 

@@ -17,6 +17,7 @@
 #include "assets/embedded.h"
 #include "base/codepage.h"
 #include "suggest/suggest_server.h"
+#include "tests/app/front/main_window_fixture.h"
 #include "tests/support/test_support.h"
 #include "ui/assembly/start_toolkit.h"
 #include "ui/controls/text_effects.h"
@@ -26,119 +27,8 @@
 #include "ui/core/window/headless_backend.h"
 #include "web/web_fetch.h"
 
-namespace lw {
+namespace lw::test {
 namespace {
-
-using namespace std::chrono_literals;
-
-std::string Gbk(const char* utf8) {
-  return Utf8ToGbk(utf8);
-}
-
-std::vector<uint8_t> Bytes(std::span<const uint8_t> s) {
-  return {s.begin(), s.end()};
-}
-
-// Where the user clicks: the middle of each button, a point inside the keyword box.
-constexpr int kStartX = 272 + 65, kStartY = 168 + 29;
-constexpr int kStopX = 272 + 65, kStopY = 230 + 29;
-constexpr int kKeywordsX = 272 + 40, kKeywordsY = 54 + 40;
-
-class MainWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    backend_ = ws::UseHeadlessWindowSystem();
-    ASSERT_NE(backend_, nullptr);
-    StartToolkit();
-    ASSERT_TRUE(server_.Start());
-    output_ = dir_ / "words.txt";
-    Open();
-  }
-  // Opens the main window (closing the one open), harvesting into `output_`: a short pause
-  // after each request, a short back-off, three refusals in a row pause.
-  void Open() {
-    window_.reset();
-    MainWindowSettings s;
-    s.harvest.endpoint = server_.Endpoint();
-    s.harvest.output_file = output_;
-    s.harvest.backoff = {20ms, 10ms, 40ms, 3};
-    s.fetch = FetchSuggestionReply;
-    s.opener = [this](const std::string& address) { opened_.push_back(address); };
-    s.closing = [this] { ++closed_; };
-    window_ = MainWindow::Open(std::move(s));
-    ASSERT_NE(window_, nullptr);
-    Pump();
-  }
-  void TearDown() override {
-    window_.reset();
-    ws::ShutdownWindowSystem();
-    server_.Stop();
-    EXPECT_TRUE(WaitForRequestThreads(10s));
-  }
-
-  void Pump() { ws::ProcessPendingMessages(); }
-  // Serves the window until `condition` holds (at most 20 s); whether it did.
-  template <class Condition>
-  bool PumpUntil(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      Pump();
-      std::this_thread::sleep_for(2ms);
-    }
-    return true;
-  }
-  // A click, then the virtual clock moves on past a double click.
-  void ClickAt(int x, int y) {
-    ws::headless::ClickIn(window_->Window(), x, y);
-    Pump();
-    backend_->AdvanceTime(1000);
-  }
-  void TypeSeeds() {
-    ClickAt(kKeywordsX, kKeywordsY);
-    ws::headless::Type("连衣裙");
-    ws::headless::PressKey(ws::VK_RETURN);
-    ws::headless::Type("Red Dress");
-    Pump();
-  }
-  std::string Status() { return window_->Status().SetText(); }
-  bool Finished() { return Status().rfind(kStatusFinished + Gbk("："), 0) == 0; }
-  void ClickClose() {
-    for (const auto& b : window_->Host().CaptionButtons()) {
-      if (b->Kind() != frame::kClose) continue;
-      const RectF r = b->Rect();
-      ClickAt(int(r.left + r.width / 2), int(r.top + r.height / 2));
-    }
-  }
-  SavedHarvest State() {
-    SavedHarvest state;
-    std::string error;
-    EXPECT_TRUE(
-        ParseHarvestState(test::ReadFile(HarvestStateFile::ForOutput(output_)), state, &error))
-        << error;
-    return state;
-  }
-  bool WorkerEnded() {
-    std::stop_source now;
-    now.request_stop();
-    return window_->Harvest().WaitForWorker(now.get_token());
-  }
-  std::vector<std::string> Words() {
-    std::vector<std::string> words;
-    UiListView& list = window_->Results();
-    for (int row = 1; row <= list.RowCount(); ++row)
-      words.push_back(list.CellText(row, 2));
-    return words;
-  }
-
-  ws::HeadlessBackend* backend_ = nullptr;
-  SuggestServer server_{SuggestServerConfig{7, 6, "", ""}};
-  test::TempDir dir_;
-  std::filesystem::path output_;
-  std::vector<std::string> opened_;
-  int closed_ = 0;
-  std::unique_ptr<MainWindow> window_;
-};
 
 TEST_F(MainWindowTest, ComposedAsTheWindowIsMeantToLook) {
   MainWindow& w = *window_;
@@ -296,16 +186,6 @@ TEST_F(MainWindowTest, DoubleClickingTheKeywordBoxEmptiesItAlsoDuringAHarvest) {
   ws::headless::Type("x");
   ClickAt(kKeywordsX, kKeywordsY);
   EXPECT_EQ(window_->Keywords().Text(), "x");
-}
-
-TEST_F(MainWindowTest, TheCoverLabelTakesThePointerOverTheResultList) {
-  for (auto [x, y] : {std::pair{20, 40}, std::pair{140, 160}, std::pair{260, 280}}) {
-    ws::headless::MoveMouseIn(window_->Window(), x, y);
-    Pump();
-    EXPECT_EQ(window_->Host().HitTest(float(x), float(y)), window_->Cover().Handle()) << x;
-  }
-  // Made later, the status label lies above its strip too.
-  EXPECT_EQ(window_->Host().HitTest(200, 300), window_->Status().Handle());
 }
 
 // The menu's first entry with its icon, then the separators and the three links.
@@ -572,4 +452,4 @@ TEST_F(MainWindowTest, TheStatusTextsOfALongHarvestFitTheStatusLabel) {
 }
 
 }  // namespace
-}  // namespace lw
+}  // namespace lw::test

@@ -184,7 +184,7 @@ TEST_F(ListViewTest, EnsureVisibleScrollsOnlyWhenTheRowIsOutOfViewAndEndsItAtThe
 TEST_F(ListViewTest, TheWheelScrollsThreeRowsAtATimeAndStopsAtBothEnds) {
   Make();
   Fill(40);
-  Click(At(1));  // the wheel goes to the focused control
+  // No click first: the wheel scrolls the list under the pointer.
   const ListViewMetrics m = list.Metrics();
   const int end = 40 * m.row_height - static_cast<int>(m.view.height);
   ws::headless::Wheel(50 + 100, 50 + 100, -120);
@@ -199,6 +199,30 @@ TEST_F(ListViewTest, TheWheelScrollsThreeRowsAtATimeAndStopsAtBothEnds) {
     ws::headless::Wheel(150, 150, 120);
   Pump();
   EXPECT_EQ(list.Metrics().vertical_offset, 0);
+}
+
+TEST_F(ListViewTest, ScrolledToEndFollowsThePositionAndAScrollStaysInTheRange) {
+  Make();
+  Fill(5);
+  EXPECT_TRUE(list.ScrolledToEnd());  // every row in view
+  Fill(40);
+  EXPECT_FALSE(list.ScrolledToEnd());  // rows appended below the view
+  list.EnsureVisible(40);
+  EXPECT_TRUE(list.ScrolledToEnd());
+  const ListViewMetrics m = list.Metrics();
+  const int end = 40 * m.row_height - static_cast<int>(m.view.height);
+  ASSERT_GT(end, m.row_height);
+  EXPECT_EQ(list.VerticalPosition(), end);
+  list.ScrollToPosition(end - m.row_height);
+  EXPECT_FALSE(list.ScrolledToEnd());
+  EXPECT_EQ(list.VerticalPosition(), end - m.row_height);
+  EXPECT_EQ(list.VerticalBar().Position(), end - m.row_height);
+  list.ScrollToPosition(end + 1000);
+  EXPECT_EQ(list.VerticalPosition(), end);
+  EXPECT_TRUE(list.ScrolledToEnd());
+  list.ScrollToPosition(-5);
+  EXPECT_EQ(list.VerticalPosition(), 0);
+  EXPECT_EQ(list.VerticalBar().Position(), 0);
 }
 
 TEST_F(ListViewTest, DeleteAllRowsEmptiesTheListAndResetsTheView) {
