@@ -36,7 +36,11 @@ int WindowView::InsertRow() {
 void WindowView::EnsureVisible(int row) {
   if (!batch_open_) follow_ = results_.ScrolledToEnd();
   batch_open_ = false;
-  if (follow_) results_.EnsureVisible(row);
+  if (follow_ && row == results_.RowCount()) {
+    results_.ScrollToEnd();
+  } else if (follow_) {
+    results_.EnsureVisible(row);
+  }
 }
 
 void WindowView::RefillRows(const std::vector<std::string>& words) {
@@ -53,7 +57,7 @@ void WindowView::RefillRows(const std::vector<std::string>& words) {
   if (kept_.position) {
     results_.ScrollToPosition(*kept_.position);
   } else {
-    results_.EnsureVisible(results_.RowCount());
+    results_.ScrollToEnd();
   }
   kept_ = {};
   batch_open_ = false;

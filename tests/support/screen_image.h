@@ -42,23 +42,24 @@ inline double ShareDiffering(const ScreenImage& a, const ScreenImage& b, int tol
   return double(differing) / double(a.pixels.size());
 }
 
-// Whether `image` shows text or lines: at least `edges` places where a pixel's channel differs
-// from its left neighbour's by more than 64 (a window's own background is a soft gradient, where
-// neighbouring pixels never differ by that much).
+// Whether two neighbouring pixels differ by more than 64 in a channel: an edge of text or of a
+// line (a window's own background is a soft gradient, where neighbouring pixels never differ by
+// that much).
+inline bool StrongStep(uint32_t a, uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (d > 64 || d < -64) return true;
+  }
+  return false;
+}
+
+// Whether `image` shows text or lines: at least `edges` places where a pixel makes a strong
+// step from its left neighbour.
 inline bool ShowsLines(const ScreenImage& image, int edges = 20) {
-  const auto channel = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
   int seen = 0;
   for (int y = 0; y < image.height; ++y) {
-    for (int x = 1; x < image.width; ++x) {
-      const uint32_t a = image.At(x - 1, y), b = image.At(x, y);
-      for (int shift : {0, 8, 16}) {
-        const int d = channel(a, shift) - channel(b, shift);
-        if (d > 64 || d < -64) {
-          ++seen;
-          break;
-        }
-      }
-    }
+    for (int x = 1; x < image.width; ++x)
+      seen += StrongStep(image.At(x - 1, y), image.At(x, y));
   }
   return seen >= edges;
 }

@@ -241,22 +241,36 @@ bool UiListView::EnsureVisible(int row) {
     // are shown once, with the rows, rather than each on its own.
     vbar_.LockRedraw();
     if (ranges_pending_) UpdateScrollRanges();
-    const int64_t rh = row_height_;
-    const int64_t rows_above = TileView() ? (static_cast<int64_t>(row) - 1) / tiles_per_row_ + 1
-                                          : static_cast<int64_t>(row);
-    const int64_t target = rows_above * rh - static_cast<int64_t>(view_.height);
-    const int position =
-        static_cast<int>(std::clamp<int64_t>(target, 0, std::max(0, MaxVerticalScroll())));
-    SendEvent(listev::kScrollTo, 0, position);
+    SendEvent(listev::kScrollTo, 0, BottomPosition(row));
     vbar_.UnlockRedraw();
     return true;
   });
 }
 
+int UiListView::BottomPosition(int row) const {
+  const int64_t rows_above =
+      TileView() ? (static_cast<int64_t>(row) - 1) / tiles_per_row_ + 1 : static_cast<int64_t>(row);
+  const int64_t target = rows_above * row_height_ - static_cast<int64_t>(view_.height);
+  return static_cast<int>(std::clamp<int64_t>(target, 0, std::max(0, MaxVerticalScroll())));
+}
+
 bool UiListView::ScrolledToEnd() {
   return OnHostThread([&] {
     if (ranges_pending_) UpdateScrollRanges();
-    return -model_.Viewport().vertical_offset >= MaxVerticalScroll();
+    const int count = model_.RowCount();
+    return count == 0 || -model_.Viewport().vertical_offset >= BottomPosition(count);
+  });
+}
+
+void UiListView::ScrollToEnd() {
+  OnHostThread([&] {
+    const int count = model_.RowCount();
+    if (count == 0) return;
+    vbar_.LockRedraw();
+    if (ranges_pending_) UpdateScrollRanges();
+    const int end = BottomPosition(count);
+    if (-model_.Viewport().vertical_offset != end) SendEvent(listev::kScrollTo, 0, end);
+    vbar_.UnlockRedraw();
   });
 }
 

@@ -234,9 +234,12 @@ class UiListView : public UiControl {
   // Scrolls so that the row ends at the bottom of the view, unless it is visible already.
   // False for an invalid row.
   bool EnsureVisible(int row);
-  // Whether the rows are scrolled to their end (the last row at the bottom of the view, or
-  // every row in view): a list that follows appended rows follows them from there only.
+  // Whether the rows are scrolled to their end (the last row whole at the bottom of the view,
+  // or every row in view): a list that follows appended rows follows them from there only.
   bool ScrolledToEnd();
+  // Scrolls to the rows' end, also from a last row shown in part (which EnsureVisible leaves
+  // as it is): what a list that follows appended rows does.
+  void ScrollToEnd();
   // The rows' vertical scroll position (pixels from the top), and a scroll to one, with the
   // bar, kept within the rows' range.
   int VerticalPosition();
@@ -342,6 +345,8 @@ class UiListView : public UiControl {
   void RecomputeContentWidth();
   int ContentHeight() const;
   int MaxVerticalScroll() const;
+  // The scroll position that puts `row` at the bottom of the view (within the range).
+  int BottomPosition(int row) const;
   bool ReportView() const { return view_type_ == 0; }
   bool TileView() const { return view_type_ == 1; }
 

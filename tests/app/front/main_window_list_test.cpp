@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "tests/app/front/main_window_fixture.h"
-#include "tests/ui/controls/menu_rows.h"
-#include "tests/ui/timer_script.h"
-#include "ui/menus/ui_popup_menu.h"
+#include "tests/ui/controls/menu_script.h"
 
 namespace lw::test {
 namespace {
@@ -61,37 +59,19 @@ class MainWindowListTest : public MainWindowTest {
       rows[i] = static_cast<int>(i) + 1;
     return rows;
   }
-  // A right click on `row`: the menu's entries as it opened (empty when none did), then the
+  // A right click on `row`: the menu's entries as it opened (none when none did), then the
   // entry `choose` (from 0) clicked where it is drawn.
   std::vector<std::string> RightClickAndChoose(int row, int choose) {
-    std::vector<std::string> texts;
-    ws::Hwnd opened = 0;
-    UiPopupMenu& menu = List().ContextMenu();
-    menu.SetShownRoutine([&](ws::Hwnd w, bool) {
-      opened = w;
-      for (int entry = 1; entry <= menu.ItemCount(); ++entry)
-        texts.push_back(menu.ItemText(entry));
-    });
-    TimerScript script(window_->Window());
-    script.Until("the menu", [&] { return opened != 0 && ws::IsWindowVisible(opened); }).Do([&] {
-      if (MenuRow(opened, choose)) {
-        const ws::PointI p = MenuRowCentre(opened, choose);
-        ws::headless::Click(p.x, p.y);
-      } else {
-        ws::PostMessage(opened, ws::WM_CLOSE, 0, 0);
-      }
-    });
-    script.OnTimeout([&] {
-      if (opened && ws::IsWindow(opened)) ws::DestroyWindow(opened);
-    });
-    script.Start();
     const ws::PointI p = RowAt(row);
     backend_->AdvanceTime(1000);
-    ws::headless::ClickIn(window_->Window(), p.x, p.y, 3);
-    Pump();
-    script.Stop();
-    menu.SetShownRoutine(nullptr);
-    return texts;
+    return OpenMenuAndChoose(
+               window_->Window(), List().ContextMenu(),
+               [&] {
+                 ws::headless::ClickIn(window_->Window(), p.x, p.y, 3);
+                 Pump();
+               },
+               choose)
+        .texts;
   }
 };
 

@@ -10,21 +10,13 @@
 
 namespace lw::test {
 
-// Each pixel row's text and lines: where a channel differs from the left neighbour's by more
-// than 64 (a soft background gradient under the rows never does).
+// Each pixel row's text and lines: where a pixel makes a strong step from its left neighbour
+// (a soft background gradient under the rows never does).
 inline std::vector<std::vector<int>> RowEdges(const ScreenImage& image) {
-  const auto channel = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
   std::vector<std::vector<int>> rows(size_t(image.height));
   for (int y = 0; y < image.height; ++y) {
     for (int x = 1; x < image.width; ++x) {
-      const uint32_t a = image.At(x - 1, y), b = image.At(x, y);
-      for (int shift : {0, 8, 16}) {
-        const int d = channel(a, shift) - channel(b, shift);
-        if (d > 64 || d < -64) {
-          rows[size_t(y)].push_back(x);
-          break;
-        }
-      }
+      if (StrongStep(image.At(x - 1, y), image.At(x, y))) rows[size_t(y)].push_back(x);
     }
   }
   return rows;

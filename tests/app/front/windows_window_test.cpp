@@ -4,7 +4,8 @@
 // result; "开始采集" harvests from the loopback suggestion service into the output file, byte for
 // byte what the Linux program writes for the same seeds; the caption menu's "窗口置顶" toggles
 // top-most; a double click clears the keywords; the close button ends the program with status 0.
-// At 200 % scaling (the prefix's LogPixels) the window comes twice the size.
+// At 200 % scaling (the prefix's LogPixels) the window comes twice the size. The result list
+// takes the steps of result_list_steps.h: the wheel, the thumb, clicks, keys and its menu.
 //
 // Run by the Windows stage of ./test.sh (scripts/windows_stage.sh), which names the Windows
 // build's programs in LW_WINDOWS_BIN and the Wine prefix in WINEPREFIX. Screenshots go to
@@ -24,6 +25,7 @@
 #include "base/codepage.h"
 #include "suggest/suggest_server.h"
 #include "tests/app/front/headless_fixture.h"
+#include "tests/app/front/result_list_steps.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/core/x11_fixture.h"
 
@@ -59,14 +61,27 @@ std::string WindowsPath(const std::filesystem::path& path) {
   return out;
 }
 
+// Finds the Windows build's programs in LW_WINDOWS_BIN: answers what is missing, or "".
+std::string FindWindowsBin(std::filesystem::path& bin) {
+  const char* named = std::getenv("LW_WINDOWS_BIN");
+  if (!named || !*named) return "LW_WINDOWS_BIN does not name the Windows build's programs";
+  bin = named;
+  if (!std::filesystem::exists(bin / "harvester.exe")) return "no harvester.exe in " + bin.string();
+  return "";
+}
+
+// Where the screenshots go: LW_WINDOWS_ARTEFACTS, else artefacts/windows_window here.
+std::filesystem::path WindowsArtefacts() {
+  const char* named = std::getenv("LW_WINDOWS_ARTEFACTS");
+  return named && *named ? std::filesystem::path(named)
+                         : ProgramFolder() / "artefacts" / "windows_window";
+}
+
 class WindowsWindowTest : public ws::X11Fixture {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("LW_WINDOWS_BIN");
-    if (!bin || !*bin) LW_SKIP_OR_FAIL("LW_WINDOWS_BIN does not name the Windows build's programs");
-    bin_ = bin;
-    if (!std::filesystem::exists(bin_ / "harvester.exe")) {
-      LW_SKIP_OR_FAIL("no harvester.exe in " + bin_.string());
+    if (const std::string missing = FindWindowsBin(bin_); !missing.empty()) {
+      LW_SKIP_OR_FAIL(missing);
     }
     StartServer();
     if (HasFatalFailure() || IsSkipped()) return;
@@ -74,9 +89,7 @@ class WindowsWindowTest : public ws::X11Fixture {
     StartWindowManager();
     if (HasFatalFailure() || IsSkipped()) return;
     ASSERT_TRUE(service_.Start());
-    const char* artefacts = std::getenv("LW_WINDOWS_ARTEFACTS");
-    artefacts_ = artefacts && *artefacts ? std::filesystem::path(artefacts)
-                                         : ProgramFolder() / "artefacts" / "windows_window";
+    artefacts_ = WindowsArtefacts();
     std::filesystem::create_directories(artefacts_);
   }
   void TearDown() override {
@@ -307,6 +320,32 @@ TEST_F(WindowsWindowTest, At200PercentTheWindowIsTwiceTheSize) {
   ClickIn(kCloseX, kCloseY);
   EXPECT_EQ(program_->WaitFor(30s), 0) << program_->Stderr();
 }
+
+// The result list's steps (result_list_steps.h) in harvester.exe under Wine, with openbox.
+class WindowsResultListTest : public test::ResultListTest {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = FindWindowsBin(bin_); !missing.empty()) {
+      LW_SKIP_OR_FAIL(missing);
+    }
+    ResultListTest::SetUp();
+  }
+  std::filesystem::path Artefacts() override { return WindowsArtefacts(); }
+  std::vector<std::string> StartArgv(const std::filesystem::path& settings) override {
+    return {"env",        "WINEDEBUG=-all",      "wine",       (bin_ / "harvester.exe").string(),
+            "--settings", WindowsPath(settings), "--endpoint", service_.Endpoint(),
+            "--output",   WindowsPath(output_)};
+  }
+
+  std::filesystem::path bin_;
+};
+
+TEST_P(WindowsResultListTest, TheListScrollsSelectsCopiesAndKeepsItsPlaceUnderTheMouseAndKeys) {
+  UseTheResultList();
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderWine, WindowsResultListTest,
+                         ::testing::Values(test::Setup{"Openbox", true, false}), test::SetupName);
 
 }  // namespace
 }  // namespace lw

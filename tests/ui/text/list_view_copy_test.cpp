@@ -1,9 +1,8 @@
 // Getting rows out of the list view: Ctrl+C and Ctrl+A with the list focused, and its context
 // menu ("复制", "复制全部", "全部选择") with the states of its entries and what each does,
 // through real input on the headless window system.
-#include "tests/ui/controls/menu_rows.h"
+#include "tests/ui/controls/menu_script.h"
 #include "tests/ui/text/list_view_fixture.h"
-#include "tests/ui/timer_script.h"
 #include "ui/menus/ui_popup_menu.h"
 
 namespace lw::test {
@@ -28,43 +27,11 @@ class ListViewCopyTest : public ListViewTest {
   }
   std::string Clipboard() { return ws::GetClipboardText().value_or("<none>"); }
 
-  struct MenuSeen {
-    bool shown = false;
-    std::vector<std::string> texts;  // GBK
-    std::vector<int> states;
-  };
   // A right click on `row`'s word: the menu's entries as it opens; then, with `choose` (a row
   // of the menu from 0), that entry clicked where it is drawn, else the menu closed.
   MenuSeen RightClick(ws::PointI at, int choose = -1) {
-    MenuSeen seen;
-    ws::Hwnd opened = 0;
-    UiPopupMenu& menu = list.ContextMenu();
-    menu.SetShownRoutine([&](ws::Hwnd w, bool) {
-      seen.shown = true;
-      opened = w;
-      for (int entry = 1; entry <= menu.ItemCount(); ++entry) {
-        seen.texts.push_back(menu.ItemText(entry));
-        seen.states.push_back(menu.ItemState(entry));
-      }
-    });
-    // The menu runs its own loop: the script chooses while it is open.
-    TimerScript script(window_);
-    script.Until("the menu", [&] { return opened != 0 && ws::IsWindowVisible(opened); }).Do([&] {
-      if (choose >= 0 && MenuRow(opened, choose)) {
-        const ws::PointI p = MenuRowCentre(opened, choose);
-        ws::headless::Click(p.x, p.y);
-      } else {
-        ws::PostMessage(opened, ws::WM_CLOSE, 0, 0);
-      }
-    });
-    script.OnTimeout([&] {
-      if (opened && ws::IsWindow(opened)) ws::DestroyWindow(opened);
-    });
-    script.Start();
-    Click(at, 3);
-    script.Stop();
-    menu.SetShownRoutine(nullptr);
-    return seen;
+    return OpenMenuAndChoose(
+        window_, list.ContextMenu(), [&] { Click(at, 3); }, choose);
   }
 };
 

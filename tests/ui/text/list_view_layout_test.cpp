@@ -225,6 +225,28 @@ TEST_F(ListViewTest, ScrolledToEndFollowsThePositionAndAScrollStaysInTheRange) {
   EXPECT_EQ(list.VerticalBar().Position(), 0);
 }
 
+TEST_F(ListViewTest, ScrollToEndShowsALastRowShownInPartWhole) {
+  Make();
+  ListViewMetrics m = list.Metrics();
+  // A view that ends half way down a row.
+  if (static_cast<int>(m.view.height) % m.row_height == 0) {
+    list.Height(list.Height() + static_cast<float>(m.row_height / 2));
+    Pump();
+    m = list.Metrics();
+  }
+  const int view = static_cast<int>(m.view.height);
+  ASSERT_NE(view % m.row_height, 0);
+  const int rows = view / m.row_height + 1;
+  Fill(rows);
+  list.EnsureVisible(rows);  // shown in part: left as it is
+  EXPECT_FALSE(list.ScrolledToEnd());
+  list.ScrollToEnd();
+  EXPECT_TRUE(list.ScrolledToEnd());
+  EXPECT_EQ(list.VerticalPosition(), rows * m.row_height - view);
+  EXPECT_EQ(list.VerticalBar().Position(), rows * m.row_height - view);
+  EXPECT_EQ(list.Metrics().last_visible, rows);
+}
+
 TEST_F(ListViewTest, DeleteAllRowsEmptiesTheListAndResetsTheView) {
   Make();
   Fill(100);
