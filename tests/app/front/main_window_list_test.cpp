@@ -115,6 +115,18 @@ TEST_F(MainWindowListTest, TheWheelClicksKeysAndTheMenuReachTheListThroughTheCov
   Ctrl('C');
   EXPECT_EQ(Clipboard(), Copied(Every()));
 
+  // With the list focused, the wheel over the keyword box scrolls the box.
+  std::string seeds;
+  for (int i = 0; i < 30; ++i)
+    seeds += "seed " + std::to_string(i) + "\r\n";
+  window_->Keywords().Text(seeds);
+  Pump();
+  const int list_place = list.VerticalPosition();
+  WheelAt(kKeywordsX, kKeywordsY, false);
+  EXPECT_LT(window_->Keywords().VerticalOffset(), 0);
+  EXPECT_EQ(list.VerticalPosition(), list_place);
+  EXPECT_TRUE(list.HasFocus());
+
   // The right click's menu, and "复制全部" chosen from it.
   ClickRow(first);
   ws::SetClipboardText("before");
