@@ -19,6 +19,7 @@ void WindowView::DeleteAllRows() {
   for (const int row : results_.Selection()) {
     kept_.selection.emplace_back(row, results_.CellText(row, 2));
   }
+  kept_.focused = results_.FocusedRow();
   if (!results_.ScrolledToEnd()) kept_.position = results_.VerticalPosition();
   results_.DeleteAllRows();
   batch_open_ = false;
@@ -44,15 +45,23 @@ void WindowView::EnsureVisible(int row) {
 }
 
 void WindowView::RefillRows(const std::vector<std::string>& words) {
+  // Nothing is shown until the rows, their selection and the place are all there.
+  results_.LockRedraw();
   results_.DeleteAllRows();
   for (size_t i = 0; i < words.size(); ++i) {
     const int row = results_.InsertRow(0, std::to_string(i + 1));
     results_.SetCellText(row, 2, words[i], false);
   }
+  auto comes_back = [&](int row, const std::string& word) {
+    return row >= 1 && row <= static_cast<int>(words.size()) && words[size_t(row) - 1] == word;
+  };
+  // The focused row first (focusing selects it alone), then the rest of the selection: a
+  // Shift+click extends from where it did.
   for (const auto& [row, word] : kept_.selection) {
-    if (row <= static_cast<int>(words.size()) && words[size_t(row) - 1] == word) {
-      results_.Select(row);
-    }
+    if (row == kept_.focused && comes_back(row, word)) results_.FocusedRow(row);
+  }
+  for (const auto& [row, word] : kept_.selection) {
+    if (row != kept_.focused && comes_back(row, word)) results_.Select(row);
   }
   if (kept_.position) {
     results_.ScrollToPosition(*kept_.position);
@@ -61,6 +70,7 @@ void WindowView::RefillRows(const std::vector<std::string>& words) {
   }
   kept_ = {};
   batch_open_ = false;
+  results_.UnlockRedraw();
   results_.RedrawFrom(1);
 }
 

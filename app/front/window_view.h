@@ -47,8 +47,8 @@ class WindowView : public HarvestView {
   void SetStatusText(const std::string& text) override { status_.SetText(text); }
   void SetStartDisabled(bool disabled) override { start_.Disabled(disabled ? 1 : 0); }
   // The rows are made without drawing them, and the visible ones are drawn once at the end.
-  // The rows the user had selected are selected again where the same word comes back, and the
-  // list is where the user had it (at its end when it was there).
+  // The rows the user had selected (and focused) are so again where the same word comes back,
+  // and the list is where the user had it (at its end when it was there).
   void RefillRows(const std::vector<std::string>& words) override;
 
  private:
@@ -63,9 +63,11 @@ class WindowView : public HarvestView {
   bool batch_open_ = false;
   bool follow_ = true;
   // What the user had when the rows were last removed: the selected rows with their words,
-  // and the scroll position, none when the list was at its end.
+  // the focused row (where a Shift+click extends from), and the scroll position, none when the
+  // list was at its end.
   struct Kept {
     std::vector<std::pair<int, std::string>> selection;
+    int focused = 0;
     std::optional<int> position;
   } kept_;
 };

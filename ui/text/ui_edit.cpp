@@ -101,8 +101,8 @@ std::optional<ws::LResult> UiEdit::HandleEvent(uint32_t code, ws::WParam w, ws::
     case ws::WM_MOUSEWHEEL:
       OnWheel(w);
       break;
-    case ev::kWheelQuery:
-      return MultiLine() ? 1 : -1;
+    case ev::kWheelQuery:  // while there is anything to scroll
+      return MultiLine() && v_bar_.Handle() && v_bar_.Maximum() >= 1 ? 1 : -1;
     case ev::kFocusGained:
       OnFocusGained();
       break;

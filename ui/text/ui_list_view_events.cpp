@@ -60,8 +60,8 @@ std::optional<ws::LResult> UiListView::HandleEvent(uint32_t code, ws::WParam w, 
     case ws::WM_MOUSEWHEEL:
       OnWheel(w);
       break;
-    case ev::kWheelQuery:
-      return 1;
+    case ev::kWheelQuery:  // while there is anything to scroll
+      return vbar_.CurrentVisible() == 1 ? 1 : -1;
     case ev::kFocusGained:
     case ev::kFocusLost:
       RedrawVisibleRow(model_.FocusedRow());

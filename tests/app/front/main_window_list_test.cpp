@@ -190,6 +190,8 @@ TEST_F(MainWindowListTest, ARefilledListKeepsTheSelectionAndThePlaceOfTheRowsLis
   ClickRow(first);
   ClickRow(first + 2, ws::VK_CONTROL);
   ASSERT_EQ(Selected(), (std::vector<int>{first, first + 2}));
+  const int focused = list.FocusedRow();
+  ASSERT_NE(focused, 0);
 
   // Going on lists the earlier words again, then the new ones below them.
   large_server_.SetRefusals({RefusalKind::kThrottleBody, {}, 0, -1});
@@ -197,6 +199,7 @@ TEST_F(MainWindowListTest, ARefilledListKeepsTheSelectionAndThePlaceOfTheRowsLis
   ASSERT_TRUE(PumpUntil([&] { return Finished(); })) << GbkToUtf8Text(Status());
   ASSERT_GT(list.RowCount(), before);
   EXPECT_EQ(Selected(), (std::vector<int>{first, first + 2}));
+  EXPECT_EQ(list.FocusedRow(), focused);
   EXPECT_EQ(list.VerticalPosition(), place);
 }
 

@@ -205,8 +205,11 @@ TEST_F(ListViewTest, ScrolledToEndFollowsThePositionAndAScrollStaysInTheRange) {
   Make();
   Fill(5);
   EXPECT_TRUE(list.ScrolledToEnd());  // every row in view
+  // With nothing to scroll it does not take the wheel (which then goes to the focused control).
+  EXPECT_NE(list.SendEvent(ev::kWheelQuery, 0, 0), 1);
   Fill(40);
   EXPECT_FALSE(list.ScrolledToEnd());  // rows appended below the view
+  EXPECT_EQ(list.SendEvent(ev::kWheelQuery, 0, 0), 1);
   list.EnsureVisible(40);
   EXPECT_TRUE(list.ScrolledToEnd());
   const ListViewMetrics m = list.Metrics();
