@@ -115,8 +115,10 @@ class ResultListTest : public ProgramOnScreenTest {
     }
     return words;
   }
-  // The clipboard as another client reads it, one word a line, once it is no longer `before`.
-  std::vector<std::string> PasteAfter(const std::string& before) {
+  // The clipboard as another client reads it, one word a line, once it is no longer `before`
+  // (or as it is after `limit`).
+  std::vector<std::string> PasteAfter(const std::string& before,
+                                      std::chrono::milliseconds limit = 20s) {
     std::string text;
     WaitUntilTrue(
         [&] {
@@ -125,7 +127,7 @@ class ResultListTest : public ProgramOnScreenTest {
           text = xclip.Stdout();
           return text != before;
         },
-        20s);
+        limit);
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
       size_t end = text.find('\n', at);
@@ -135,6 +137,20 @@ class ResultListTest : public ProgramOnScreenTest {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);
       at = end + 1;
+    }
+    return lines;
+  }
+  // Ctrl with each of `letters` in turn, then the clipboard as another client reads it (it held
+  // "before"). A person whose copy did not take presses the keys again, up to three times:
+  // under Wine the system's clipboard manager may still be busy taking in what another
+  // program put there when the program copies.
+  std::vector<std::string> CtrlThenPaste(const char* letters) {
+    std::vector<std::string> lines;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      for (const char* c = letters; *c; ++c)
+        Key(static_cast<unsigned long>(*c), XK_Control_L);
+      lines = PasteAfter("before", 5s);
+      if (lines != std::vector<std::string>{"before"}) break;
     }
     return lines;
   }
@@ -152,6 +168,9 @@ class ResultListTest : public ProgramOnScreenTest {
           return now != None && now != before;
         },
         20s));
+    // A moment for the program to hear of the new owner (under Wine its clipboard manager
+    // takes in what xclip holds).
+    std::this_thread::sleep_for(500ms);
   }
 
   SuggestServer service_{SuggestServerConfig{7, 60, "", ""}};
@@ -235,8 +254,7 @@ class ResultListTest : public ProgramOnScreenTest {
     const ScreenImage four = RestingRows();
     EXPECT_NEAR(ChangedRows(top, four), 4 * row_height, 6);
     CopyElsewhereWord("before");
-    Key('c', XK_Control_L);
-    const std::vector<std::string> copied = PasteAfter("before");
+    const std::vector<std::string> copied = CtrlThenPaste("c");
     ASSERT_EQ(copied.size(), 4u);
     EXPECT_TRUE(IsRunOf(copied, paused)) << copied[0];
 
@@ -255,9 +273,7 @@ class ResultListTest : public ProgramOnScreenTest {
 
     // Ctrl+A and Ctrl+C with the list focused.
     CopyElsewhereWord("before");
-    Key('a', XK_Control_L);
-    Key('c', XK_Control_L);
-    EXPECT_EQ(PasteAfter("before"), paused) << "Ctrl+A, Ctrl+C";
+    EXPECT_EQ(CtrlThenPaste("ac"), paused) << "Ctrl+A, Ctrl+C";
 
     // Going on with the list scrolled up: the harvest appends rows, the list stays put.
     service_.SetRefusals({RefusalKind::kThrottleBody, {}, 0, -1});
@@ -275,9 +291,7 @@ class ResultListTest : public ProgramOnScreenTest {
     ASSERT_TRUE(WaitUntilTrue([&] { return FileWords().size() >= focused_at + 4; }, 30s))
         << "the harvest ended before more rows came";
     CopyElsewhereWord("before");
-    Key('a', XK_Control_L);
-    Key('c', XK_Control_L);
-    const std::vector<std::string> all = PasteAfter("before");
+    const std::vector<std::string> all = CtrlThenPaste("ac");
     const std::vector<std::string> written = FileWords();
     EXPECT_GE(all.size(), focused_at + 4);
     ASSERT_LE(all.size(), written.size());
