@@ -173,6 +173,9 @@ class ResultListTest : public ProgramOnScreenTest {
     std::this_thread::sleep_for(500ms);
   }
 
+  // Whether the right click's menu is read from the screen and chosen from (see the Windows
+  // window test for where it is not).
+  bool menu_on_screen_ = true;
   SuggestServer service_{SuggestServerConfig{7, 60, "", ""}};
   std::filesystem::path output_ = dir_ / "words.txt";
   PointI origin_;
@@ -259,17 +262,19 @@ class ResultListTest : public ProgramOnScreenTest {
     EXPECT_TRUE(IsRunOf(copied, paused)) << copied[0];
 
     // The right click's menu, read from the screen, and "复制全部" chosen in it.
-    CopyElsewhereWord("before");
-    const PointI menu_at = On({row_point.x, row_point.y + row_height});
-    Move(menu_at);
-    ScreenImage before = Before({menu_at.x, menu_at.y, menu_at.x + 160, menu_at.y + 100});
-    ClickOn(main, menu_at, 3);
-    const Shown menu = Watch(NewMenu({}), before);
-    ExpectMenu(menu, "III", "the list's menu");
-    ASSERT_NE(menu.window, 0u);
-    Click({menu.rect.left + menu.rect.width() / 2, menu.rect.top + 8 + 22 + 11});
-    EXPECT_EQ(PasteAfter("before"), paused) << "复制全部";
-    EXPECT_TRUE(WaitUntilTrue([&] { return Menus().empty(); }, 20s));
+    if (menu_on_screen_) {
+      CopyElsewhereWord("before");
+      const PointI menu_at = On({row_point.x, row_point.y + row_height});
+      Move(menu_at);
+      ScreenImage before = Before({menu_at.x, menu_at.y, menu_at.x + 160, menu_at.y + 100});
+      ClickOn(main, menu_at, 3);
+      const Shown menu = Watch(NewMenu({}), before);
+      ExpectMenu(menu, "III", "the list's menu");
+      ASSERT_NE(menu.window, 0u);
+      Click({menu.rect.left + menu.rect.width() / 2, menu.rect.top + 8 + 22 + 11});
+      EXPECT_EQ(PasteAfter("before"), paused) << "复制全部";
+      EXPECT_TRUE(WaitUntilTrue([&] { return Menus().empty(); }, 20s));
+    }
 
     // Ctrl+A and Ctrl+C with the list focused.
     CopyElsewhereWord("before");
