@@ -43,10 +43,12 @@ std::string Word(size_t i) {
 // A harvest whose seed has accepted `words` words, all in the output file and saved.
 struct SavedSeed {
   explicit SavedSeed(size_t words)
-      : output(Folder() / ("words_" + std::to_string(words) + ".txt")), progress(output) {
+      : output(Folder() / ("words_" + std::to_string(words) + ".txt")),
+        progress(SystemFileOps(), output) {
     std::filesystem::remove(output);
     std::filesystem::remove(HarvestStateFile::ForOutput(output));
-    progress.Start({Utf8ToGbk("连衣裙")}, true);
+    progress.Start({Utf8ToGbk("连衣裙")}, true,
+                   [](const std::string&, const std::string&) { return true; });
     progress.BeginSeed(1, 1);
     seen.Insert(Utf8ToGbk("连衣裙"));
     depths.push_back(0);
@@ -114,10 +116,10 @@ void BM_WholeRewrite(benchmark::State& state) {
   }
   s.cursor = words / 4;
   s.next_row = static_cast<int>(words) + 1;
-  HarvestStateFile file(Folder() / "rewritten.resume");
-  std::string error;
+  HarvestStateFile file(SystemFileOps(), Folder() / "rewritten.resume");
+  FileError error;
   for (auto _ : state) {
-    if (!file.Rewrite(s, &error)) state.SkipWithError(error.c_str());
+    if (!file.Rewrite(s, &error)) state.SkipWithError(error.text.c_str());
   }
   state.counters["state_MiB"] =
       static_cast<double>(std::filesystem::file_size(file.Path())) / (1 << 20);
@@ -139,7 +141,7 @@ void BM_ReadBack(benchmark::State& state) {
     OutputLines lines;
     if (!ReadWholeFile(HarvestStateFile::ForOutput(seed.output), bytes) ||
         !ParseHarvestState(bytes, saved, &error) ||
-        !ReadOutputLines(seed.output, 0, lines, &error)) {
+        !ReadOutputLines(SystemFileOps(), seed.output, 0, lines, &error)) {
       state.SkipWithError(error.c_str());
     }
     benchmark::DoNotOptimize(lines.words.size());

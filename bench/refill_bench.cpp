@@ -98,7 +98,7 @@ void BM_TakeUpALongHarvest(benchmark::State& state) {
   saved.cursor = 10;
   saved.next_row = kEarlier + 1;
   saved.output_length = std::filesystem::file_size(output);
-  HarvestStateFile file(HarvestStateFile::ForOutput(output));
+  HarvestStateFile file(SystemFileOps(), HarvestStateFile::ForOutput(output));
   XWindow x(output);
   if (!x.window) {
     state.SkipWithError("the window cannot be made");
@@ -106,8 +106,7 @@ void BM_TakeUpALongHarvest(benchmark::State& state) {
   }
   x.window->Keywords().Text(Utf8ToGbk("连衣裙"));
   for (auto _ : state) {
-    std::string error;
-    file.Rewrite(saved, &error);
+    file.Rewrite(saved, nullptr);
     x.asked = false;
     const auto start = Clock::now();
     x.window->StartHarvest();

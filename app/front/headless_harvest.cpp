@@ -65,6 +65,10 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
       return kExitFinished;
     case HarvestEnd::kPaused:
       return kExitPaused;
+    case HarvestEnd::kWriteFailed:
+      return kExitUnwritten;
+    case HarvestEnd::kRefused:
+      return kExitUsage;
     default:
       return signals.Stopped() ? kExitStopped : 1;
   }

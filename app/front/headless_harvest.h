@@ -9,8 +9,10 @@ namespace lw {
 
 inline constexpr int kExitFinished = 0;
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitPaused = 3;     // the harvest paused itself after refusals in a row
-inline constexpr int kExitUnwritten = 4;  // words could not be written to the output file
+inline constexpr int kExitPaused = 3;  // the harvest paused itself after refusals in a row
+// The output file or the harvest's state could not be written: the harvest paused where it
+// stood, and the same command continues it once the cause is gone.
+inline constexpr int kExitUnwritten = 4;
 inline constexpr int kExitStopped = StopSignals::kExitStatus;
 
 // Harvests the seeds of `command` with `settings` (the command's options, and with --demo the
@@ -20,7 +22,8 @@ inline constexpr int kExitStopped = StopSignals::kExitStatus;
 // words accepted, the time taken, the back-off waits and where the harvest began. Answers the
 // exit status: 4 when words could not be written to the output file; otherwise 0 after the
 // harvest finished, 3 after it paused itself, 130 after a stop, 2 when the seeds file cannot
-// be read or holds nothing.
+// be read or holds nothing, or the harvest was refused (its saved state cannot be taken up,
+// another harvest has the output file, the file holds another format).
 int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
                        StopSignals& signals);
 

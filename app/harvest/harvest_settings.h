@@ -1,15 +1,20 @@
 // What a harvest runs with.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 
 #include "app/harvest/refusal_backoff.h"
+#include "app/output/file_ops.h"
 #include "app/output/output_format.h"
 #include "web/fetch_request.h"
 
 namespace lw {
+
+// How often a harvest's progress is saved while it runs.
+inline constexpr std::chrono::milliseconds kSaveInterval{2000};
 
 struct HarvestSettings {
   std::string endpoint;                             // scheme, host, optional port and path prefix
@@ -19,6 +24,10 @@ struct HarvestSettings {
   BackoffSettings backoff;  // the pause after each request and the back-off on refusals
   // The first harvest ignores (and replaces) a saved state of an unfinished one.
   bool fresh = false;
+  // The files the output and the state go through (the system's when not set), and how often
+  // the state is saved.
+  FileOps* files = nullptr;
+  std::chrono::milliseconds save_interval = kSaveInterval;
 };
 
 }  // namespace lw

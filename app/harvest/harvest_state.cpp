@@ -1,10 +1,13 @@
 #include "app/harvest/harvest_state.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <limits>
+#include <unordered_set>
 
+#include "app/harvest/seed_text.h"
 #include "base/crc32.h"
 
 namespace lw {
@@ -83,16 +86,26 @@ class Reader {
     switch (tag) {
       case 'H':
         return Harvest(f, why);
+      case 'R':
+        return Rules(f, why);
       case 'S':
         return Seed(f, why);
       case 'W':
-        return Words(f, why);
+        return Words(f, false, why);
+      case 'X':
+        return Words(f, true, why);
       case 'C':
         return Checkpoint(f, why);
+      case 'E':
+        return Finished(f, why);
       default:
         why = std::string("an unknown record '") + tag + "'";
         return false;
     }
+  }
+  // Whether this version knows records of the kind.
+  static bool Known(char tag) {
+    return std::string_view("HRSWXCE").find(tag) != std::string_view::npos;
   }
   // Whether a saved point stands: the last seed begun has one.
   bool Saved() const { return saved_; }
@@ -100,6 +113,10 @@ class Reader {
   void Finish() {
     s_.words.resize(covered_);
     s_.depths.resize(covered_);
+    s_.unwritten.resize(covered_);
+    if (std::find(s_.unwritten.begin(), s_.unwritten.end(), true) == s_.unwritten.end()) {
+      s_.unwritten.clear();
+    }
   }
 
  private:
@@ -121,6 +138,24 @@ class Reader {
     have_harvest_ = true;
     return true;
   }
+  bool Rules(Fields& f, std::string& why) {
+    if (!have_harvest_ || have_seed_ || !s_.rules.empty()) {
+      return Fail(why, "a rules record out of order");
+    }
+    while (!f.Empty()) {
+      std::string_view name, value;
+      if (!f.Next(name) || !f.Next(value) || name.empty()) {
+        return Fail(why, "a rules record that does not read");
+      }
+      s_.rules.emplace_back(name, value);
+    }
+    return true;
+  }
+  bool Finished(Fields& f, std::string& why) {
+    if (!saved_ || !f.Empty()) return Fail(why, "a finished record out of order");
+    s_.finished = true;
+    return true;
+  }
   bool Seed(Fields& f, std::string& why) {
     int seed = 0, first_row = 0;
     uint64_t offset = 0;
@@ -138,19 +173,26 @@ class Reader {
     s_.next_row = first_row;
     s_.words.clear();
     s_.depths.clear();
+    s_.unwritten.clear();
+    // The seed's seen set as taking it up builds it: each word new to it.
+    seen_.clear();
+    seen_.insert(NormaliseSeed(s_.seeds[static_cast<size_t>(seed) - 1]));
     have_seed_ = true;
     saved_ = false;
     covered_ = 0;
     return true;
   }
-  bool Words(Fields& f, std::string& why) {
+  bool Words(Fields& f, bool unwritten, std::string& why) {
     if (!have_seed_) return Fail(why, "words before a seed record");
+    if (s_.finished) return Fail(why, "words after the finished record");
     while (!f.Empty()) {
       int depth = 0;
       std::string_view word;
       if (!f.Int(depth, 0) || !f.Next(word)) return Fail(why, "a words record that does not read");
+      if (!seen_.emplace(word).second) return Fail(why, "a word the seed already has");
       s_.depths.push_back(depth);
       s_.words.emplace_back(word);
+      s_.unwritten.push_back(unwritten);
     }
     return true;
   }
@@ -162,9 +204,15 @@ class Reader {
         !f.Empty()) {
       return Fail(why, "a saved point that does not read");
     }
+    if (s_.finished) return Fail(why, "a saved point after the finished record");
+    const size_t written =
+        covered > s_.words.size()
+            ? 0
+            : static_cast<size_t>(std::count(
+                  s_.unwritten.begin(), s_.unwritten.begin() + static_cast<long>(covered), false));
     if (covered > s_.words.size() || covered < covered_ || cursor > covered + 1 ||
         (saved_ && cursor < s_.cursor) ||
-        static_cast<uint64_t>(next_row) != s_.seed_first_row + covered || length < s_.seed_offset ||
+        static_cast<uint64_t>(next_row) != s_.seed_first_row + written || length < s_.seed_offset ||
         (saved_ && length < s_.output_length)) {
       return Fail(why, "a saved point that does not agree with the records before it");
     }
@@ -185,6 +233,7 @@ class Reader {
   bool have_seed_ = false;
   bool saved_ = false;
   size_t covered_ = 0;
+  std::unordered_set<std::string> seen_;
 };
 
 }  // namespace
@@ -222,6 +271,15 @@ std::string HarvestRecord(std::string_view format, std::span<const std::string> 
   return Record('H', p);
 }
 
+std::string RulesRecord(std::span<const std::pair<std::string, std::string>> rules) {
+  std::string p;
+  for (const auto& [name, value] : rules) {
+    AddField(p, name);
+    AddField(p, value);
+  }
+  return Record('R', p);
+}
+
 std::string SeedRecord(int seed, int first_row, uint64_t offset) {
   std::string p;
   AddNumber(p, static_cast<uint64_t>(seed));
@@ -231,13 +289,13 @@ std::string SeedRecord(int seed, int first_row, uint64_t offset) {
 }
 
 std::string WordsRecord(std::span<const std::string> words, std::span<const int> depths,
-                        size_t from, size_t to) {
+                        size_t from, size_t to, bool unwritten) {
   std::string p;
   for (size_t i = from; i < to; ++i) {
     AddNumber(p, static_cast<uint64_t>(std::max(0, depths[i])));
     AddField(p, words[i]);
   }
-  return Record('W', p);
+  return Record(unwritten ? 'X' : 'W', p);
 }
 
 std::string CheckpointRecord(uint64_t cursor, size_t words, int next_row, uint64_t output_length) {
@@ -249,30 +307,65 @@ std::string CheckpointRecord(uint64_t cursor, size_t words, int next_row, uint64
   return Record('C', p);
 }
 
+std::string FinishedRecord() {
+  return Record('E', {});
+}
+
+size_t SavedHarvest::WrittenWords() const {
+  return words.size() - static_cast<size_t>(std::count(unwritten.begin(), unwritten.end(), true));
+}
+
 std::string WholeStateFile(const SavedHarvest& s) {
   std::string file = StateFileHead();
   file += HarvestRecord(s.format, s.seeds, s.base_offset);
+  if (!s.rules.empty()) file += RulesRecord(s.rules);
   file += SeedRecord(s.seed, s.seed_first_row, s.seed_offset);
-  if (!s.words.empty()) file += WordsRecord(s.words, s.depths, 0, s.words.size());
+  // Runs of words of one kind, in order.
+  auto unwritten = [&](size_t i) { return i < s.unwritten.size() && s.unwritten[i]; };
+  for (size_t from = 0; from < s.words.size();) {
+    size_t to = from + 1;
+    while (to < s.words.size() && unwritten(to) == unwritten(from))
+      ++to;
+    file += WordsRecord(s.words, s.depths, from, to, unwritten(from));
+    from = to;
+  }
   file += CheckpointRecord(s.cursor, s.words.size(), s.next_row, s.output_length);
+  if (s.finished) file += FinishedRecord();
   return file;
 }
 
-bool ParseHarvestState(std::string_view bytes, SavedHarvest& state, std::string* error,
-                       bool* torn) {
-  auto fail = [&](const std::string& why) {
+bool ParseHarvestState(std::string_view bytes, SavedHarvest& state, std::string* error, bool* torn,
+                       StateTrouble* trouble) {
+  auto fail = [&](StateTrouble kind, const std::string& why) {
     if (error) *error = why;
+    if (trouble) *trouble = kind;
     return false;
   };
   if (torn) *torn = false;
+  if (trouble) *trouble = StateTrouble::kNone;
   const size_t head_end = bytes.find('\n');
   const std::string_view head = bytes.substr(0, std::min(head_end, size_t{64}));
   const std::string prefix = std::string(kStateMagic) + " ";
-  if (head_end == std::string_view::npos || head.substr(0, prefix.size()) != prefix) {
-    return fail("it is not a harvest state file of this program");
+  const bool whole_head = head_end != std::string_view::npos;
+  if (!whole_head || head.substr(0, prefix.size()) != prefix) {
+    // A head cut off by the first save, or zeros in its place, is a save that never happened.
+    const std::string_view start = bytes.substr(0, std::min(bytes.size(), prefix.size()));
+    if (bytes.find_first_not_of('\0') == std::string_view::npos ||
+        (!whole_head && prefix.compare(0, start.size(), start) == 0 &&
+         bytes.find_first_not_of("0123456789", start.size()) == std::string_view::npos)) {
+      if (torn) *torn = true;
+      return fail(StateTrouble::kNoPoint, "it holds no saved point (it may have been cut short)");
+    }
+    return fail(StateTrouble::kNotOurs, "it is not a harvest state file of this program");
   }
-  if (head != StateFileHead().substr(0, StateFileHead().size() - 1)) {
-    return fail("it was written by another version of the program (" + std::string(head) + ")");
+  uint64_t version = 0;
+  if (!ParseNumber(head.substr(prefix.size()), version) || version < kOldestStateVersion) {
+    return fail(StateTrouble::kNotOurs,
+                "it was written by another version of the program (" + std::string(head) + ")");
+  }
+  if (version > static_cast<uint64_t>(kStateVersion)) {
+    return fail(StateTrouble::kNewer,
+                "it was written by a newer version of the program (" + std::string(head) + ")");
   }
   SavedHarvest s;
   Reader reader(s);
@@ -280,12 +373,13 @@ bool ParseHarvestState(std::string_view bytes, SavedHarvest& state, std::string*
   int number = 0;
   while (at < bytes.size()) {
     ++number;
-    const auto damaged = [&](const std::string& why) {
-      return fail("it is damaged (record " + std::to_string(number) + ": " + why + ")");
+    // Bytes that do not read as a record end the file: a save cut off, or what a power cut left.
+    const auto tail = [&] {
+      if (torn) *torn = true;
     };
     const size_t line_end = bytes.find('\n', at);
     if (line_end == std::string_view::npos) {
-      if (torn) *torn = true;  // a save cut off in its frame line
+      tail();
       break;
     }
     // "T LENGTH CRC32"
@@ -297,21 +391,35 @@ bool ParseHarvestState(std::string_view bytes, SavedHarvest& state, std::string*
         frame.size() - space != 9 || !ParseNumber(frame.substr(2, space - 2), length) ||
         std::from_chars(frame.data() + space + 1, frame.data() + frame.size(), crc, 16).ptr !=
             frame.data() + frame.size()) {
-      return damaged("a record frame that does not read");
+      tail();
+      break;
     }
     const size_t start = line_end + 1;
-    if (length > bytes.size() - start || bytes.size() - start - length < 1) {
-      if (torn) *torn = true;  // a save cut off in its payload
+    if (length > bytes.size() - start || bytes.size() - start - length < 1 ||
+        bytes[start + length] != '\n') {
+      tail();
       break;
     }
     const std::string_view payload = bytes.substr(start, length);
-    if (bytes[start + length] != '\n') return damaged("a record that does not end where it says");
-    if (Crc32(payload) != crc) return damaged("a checksum that does not match");
+    if (Crc32(payload) != crc) {
+      tail();
+      break;
+    }
+    if (!Reader::Known(frame[0])) {
+      return fail(StateTrouble::kNewer, std::string("it was written by a newer version of the "
+                                                    "program (a record of an unknown kind '") +
+                                            frame[0] + "')");
+    }
     std::string why;
-    if (!reader.Apply(frame[0], payload, why)) return damaged(why);
+    if (!reader.Apply(frame[0], payload, why)) {
+      return fail(StateTrouble::kDamaged,
+                  "it is damaged (record " + std::to_string(number) + ": " + why + ")");
+    }
     at = start + length + 1;
   }
-  if (!reader.Saved()) return fail("it holds no saved point (it may have been cut short)");
+  if (!reader.Saved()) {
+    return fail(StateTrouble::kNoPoint, "it holds no saved point (it may have been cut short)");
+  }
   reader.Finish();
   state = std::move(s);
   return true;

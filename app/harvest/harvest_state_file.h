@@ -1,14 +1,16 @@
 // The state file of an unfinished harvest, beside its output file (harvest_state.h has the
-// format): read, written whole, grown by the words and the point of each save, removed when
-// the harvest has finished.
+// format): read, written whole, grown by the words and the point of each save, marked finished
+// and removed when the harvest has finished.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/harvest/harvest_state.h"
+#include "app/output/file_ops.h"
 
 namespace lw {
 
@@ -23,30 +25,40 @@ struct SavePoint {
 
 class HarvestStateFile {
  public:
-  explicit HarvestStateFile(std::filesystem::path path) : path_(std::move(path)) {}
+  HarvestStateFile(FileOps& files, std::filesystem::path path)
+      : files_(files), path_(std::move(path)) {}
   // The state file of the output file `output`: its name with ".resume" added.
   static std::filesystem::path ForOutput(const std::filesystem::path& output);
 
   const std::filesystem::path& Path() const { return path_; }
 
-  enum class Read { kNone, kRead, kBad };
-  // kNone when there is no state file; kBad, with `error` set, when it cannot be read or used.
-  Read Load(SavedHarvest& state, std::string* error) const;
-  // Puts a state file that cannot be used aside (its name with ".bad" added), so that it can
-  // be looked at and a new one can be written.
-  void SetAside() const;
-  bool Remove() const;
+  enum class Read {
+    kNone,        // there is no state file
+    kRead,        // read, in `state`
+    kUnreadable,  // it is there but cannot be read now (an I/O error, another program holds it)
+    kBad,         // it reads but cannot be taken up (`trouble` says why)
+  };
+  // `error` says what went wrong, for all but kNone and kRead.
+  Read Load(SavedHarvest& state, std::string* error, StateTrouble* trouble = nullptr) const;
+  // Renames the state file to the first free name of its name with `suffix` and a number added
+  // (".bad", ".other"; "x.resume.bad" then "x.resume.bad2"...), so that it can be looked at and a
+  // new one written. The name it was given, or nothing when it could not be renamed.
+  std::optional<std::filesystem::path> SetAside(const std::string& suffix) const;
+  bool Remove(FileError* error = nullptr) const;
 
   // Writes the whole state: the file is then exactly `state`, with its words written.
-  bool Rewrite(const SavedHarvest& state, std::string* error);
+  bool Rewrite(const SavedHarvest& state, FileError* error);
   // Appends the words the point covers beyond those written so far (`words` and `depths` are
   // those new words) and the point. After a failure the next save must be a Rewrite.
   bool Append(const std::vector<std::string>& words, const std::vector<int>& depths,
-              const SavePoint& point, std::string* error);
+              const SavePoint& point, FileError* error);
+  // Appends the record that says the harvest has finished.
+  bool MarkFinished(FileError* error);
   // How many words of the seed in progress the file holds.
   size_t WrittenWords() const { return written_words_; }
 
  private:
+  FileOps& files_;
   std::filesystem::path path_;
   size_t written_words_ = 0;
 };

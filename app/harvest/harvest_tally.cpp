@@ -58,6 +58,12 @@ std::string SummaryLine(const HarvestReport& report, double seconds) {
   }
   if (report.end == HarvestEnd::kPaused) {
     text += " (paused after refusals in a row: run the same command later to continue)";
+  } else if (report.end == HarvestEnd::kWriteFailed) {
+    text +=
+        " (paused: the output file could not be written; once the cause is gone, run the "
+        "same command to continue)";
+  } else if (report.end == HarvestEnd::kRefused) {
+    text += " (nothing was harvested)";
   } else if (c.refused > 0) {
     text += " (the service refused requests: it may be throttling this client)";
   } else if (c.sent > 0 && c.no_reply == c.sent) {

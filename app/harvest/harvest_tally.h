@@ -30,6 +30,12 @@ enum class HarvestEnd {
   kFinished,
   kStopped,
   kPaused,  // it paused itself after too many refusals in a row; a new start continues it
+  // It paused itself because the output file or its state could not be written (a full disk,
+  // an I/O error): a new start continues it once the cause is gone.
+  kWriteFailed,
+  // It did not begin: its saved state cannot be taken up, the output file is another harvest's
+  // or holds another format.
+  kRefused,
 };
 
 // The counts, the end and where the harvest began, for the summary line.

@@ -42,8 +42,14 @@ std::string PausedStatusText(int refusals) {
                    " 次被拒，已暂停，稍后点开始采集继续");
 }
 
-std::string UnwritableStatusText(const std::string& file_name) {
-  return Utf8ToGbk("运行状态：无法写入输出文件【") + file_name + Utf8ToGbk("】，词仍会列出");
+std::string UnwritableStatusText(const std::string& file_name, bool disk_full) {
+  return Utf8ToGbk(disk_full ? "运行状态：磁盘已满，无法写入【" : "运行状态：无法写入【") +
+         file_name + Utf8ToGbk("】，已暂停");
+}
+
+std::string HeldStatusText(const std::string& file_name, long long seconds) {
+  return Utf8ToGbk("运行状态：【") + file_name +
+         Utf8ToGbk("】被其他程序占用，" + std::to_string(seconds) + " 秒后重试");
 }
 
 std::string FinishedStatusText(const HarvestCounts& counts, int rows) {

@@ -16,8 +16,14 @@ inline const std::string kStatusStopped = Utf8ToGbk("运行状态：任务停止
 inline const std::string kStatusNothingToHarvest =
     Utf8ToGbk("运行状态：没有关键词，请先输入关键词（一行一个）");
 inline const std::string kStatusBadState = Utf8ToGbk("运行状态：进度文件有误，已重新开始采集");
-inline const std::string kStatusStateNotTaken =
-    Utf8ToGbk("运行状态：输出文件与进度不符，已重新开始采集");
+inline const std::string kStatusStateRefused =
+    Utf8ToGbk("运行状态：上次的采集进度无法接续，为免重复写入，未开始采集");
+inline const std::string kStatusOutputInUse =
+    Utf8ToGbk("运行状态：输出文件正被另一个采集使用，未开始采集");
+inline const std::string kStatusFormatClash =
+    Utf8ToGbk("运行状态：输出文件已有另一种格式的词，未开始采集");
+inline const std::string kStatusCannotSavePaused =
+    Utf8ToGbk("运行状态：无法保存采集进度，已暂停，稍后点开始采集继续");
 inline const std::string kStatusCannotSave = Utf8ToGbk("运行状态：无法保存采集进度，采集继续");
 
 // "运行状态：正在采集第【n】个关键词【seed】，请稍后......" for seed number n.
@@ -28,8 +34,11 @@ std::string ResumeStatusText(int n, const std::string& seed, int earlier_words);
 std::string WaitStatusText(long long seconds, int refusals);
 // "运行状态：连续 6 次被拒，已暂停，稍后点开始采集继续".
 std::string PausedStatusText(int refusals);
-// "运行状态：无法写入输出文件【name】，词仍会列出" (`file_name` GBK).
-std::string UnwritableStatusText(const std::string& file_name);
+// "运行状态：磁盘已满，无法写入【name】，已暂停" (`file_name` GBK), without "磁盘已满，" when
+// the disk is not full: the harvest paused, and a new start continues it.
+std::string UnwritableStatusText(const std::string& file_name, bool disk_full);
+// "运行状态：【name】被其他程序占用，5 秒后重试": the output file, held open by another program.
+std::string HeldStatusText(const std::string& file_name, long long seconds);
 // "运行状态：任务完成：60词，请求61次", then "，无回应2", "，被拒5" and "，未写入3词" for
 // requests without a reply, refusals and words the output file did not take, each when there
 // were any. `rows` is the number of words listed.

@@ -5,7 +5,6 @@
 #include "app/harvest/pause.h"
 #include "app/harvest/seed_text.h"
 #include "app/harvest/suggestion_query.h"
-#include "app/output/output_file.h"
 #include "base/path_text.h"
 #include "base/wait.h"
 
@@ -13,6 +12,14 @@ namespace lw {
 namespace {
 
 constexpr size_t kMaxExpansionsPerSeed = 999'999;
+// The waits for an output file another program holds: from a second, doubling, up to half a
+// minute, until it is released or the harvest is stopped.
+constexpr std::chrono::milliseconds kFirstHeldWait{1000};
+constexpr std::chrono::milliseconds kLongestHeldWait{30000};
+
+FileOps& FilesOf(const HarvestSettings& settings) {
+  return settings.files ? *settings.files : SystemFileOps();
+}
 
 }  // namespace
 
@@ -27,7 +34,8 @@ HarvestWorker::HarvestWorker(HarvestView& view, const SuggestionFetch& fetch,
       stop_(run.stop.get_token()),
       earlier_(std::move(earlier)),
       backoff_(settings.backoff),
-      progress_(settings.output_file, settings.output_format),
+      progress_(FilesOf(settings), settings.output_file, settings.output_format,
+                settings.save_interval),
       format_(settings.output_format) {}
 
 void HarvestWorker::Run() {
@@ -35,6 +43,10 @@ void HarvestWorker::Run() {
   // A stopped harvest keeps where it stood, for the next start with the same seeds.
   if (end == HarvestEnd::kStopped) progress_.Save(seen_, depths_);
   run_.SetEnd(end);
+}
+
+FileOps& HarvestWorker::Files() const {
+  return FilesOf(settings_);
 }
 
 bool HarvestWorker::Act(const std::function<void()>& action) {
@@ -87,13 +99,43 @@ HarvestEnd HarvestWorker::Harvest() {
   ResumeStart start;
   {
     std::lock_guard<std::mutex> lock(output_mutex_);
-    start = progress_.Start(seeds_, settings_.fresh);
+    start = progress_.Start(
+        seeds_, settings_.fresh, [&](const std::string& seed, const std::string& word) {
+          return ContainsAllCharacters(tester_, SplitIntoCharacters(NormaliseSeed(seed)), word);
+        });
+  }
+  if (start.refused) {
+    // Said, and nothing written: the start button is there again.
+    const std::string& status = start.held           ? kStatusOutputInUse
+                                : start.format_clash ? kStatusFormatClash
+                                                     : kStatusStateRefused;
+    if (!Act([&] {
+          view_.Notice(start.notice);
+          view_.SetStatusText(status);
+          view_.SetStartDisabled(false);
+        })) {
+      return HarvestEnd::kStopped;
+    }
+    return HarvestEnd::kRefused;
   }
   if (!start.notice.empty() && !Act([&] {
         view_.Notice(start.notice);
-        view_.SetStatusText(start.bad_state ? kStatusBadState : kStatusStateNotTaken);
+        if (start.bad_state) view_.SetStatusText(kStatusBadState);
       })) {
     return HarvestEnd::kStopped;
+  }
+  if (start.finished) {
+    // Every word was written; only the end had not been recorded.
+    if (!Act([&] {
+          view_.RefillRows(start.earlier);
+          view_.EnsureVisible(view_.RowCount());
+          view_.SetStartDisabled(false);
+          view_.SetStatusText(FinishedStatusText(run_.tally.Counts(), view_.RowCount()));
+        })) {
+      return HarvestEnd::kStopped;
+    }
+    run_.SetResumed(start.state.seed, static_cast<int>(start.earlier.size()));
+    return HarvestEnd::kFinished;
   }
   ReportSaveError();
   // A harvest taken up goes on in the format its file began with.
@@ -113,8 +155,13 @@ HarvestEnd HarvestWorker::Harvest() {
     const Step step = HarvestSeed(n, start.resumed && n == first);
     if (step == Step::kStopped) return HarvestEnd::kStopped;
     if (step == Step::kPaused) return HarvestEnd::kPaused;
+    if (step == Step::kFailed) return HarvestEnd::kWriteFailed;
   }
-  progress_.Finish();
+  // Finished only once every word is on the disk.
+  if (!progress_.Finish()) {
+    WriteFailed(progress_.Failure(), false);
+    return HarvestEnd::kWriteFailed;
+  }
   if (!Act([&] {
         view_.EnsureVisible(view_.RowCount());
         view_.SetStartDisabled(false);
@@ -156,7 +203,7 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
     depths_.assign(1, 0);
     cursor_ = 0;
     unplaced_.clear();
-    progress_.BeginSeed(number, next_row_);
+    if (!progress_.BeginSeed(number, next_row_)) return WriteFailed(progress_.Failure(), true);
   }
   const std::string status =
       taken_up ? ResumeStatusText(number, seed, next_row_ - 1) : SeedStatusText(number, seed);
@@ -201,7 +248,11 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
     // The lines first, then the rows: a word on the list is always in the file too.
     std::unordered_map<std::string, std::string> forms;
     if (!accepted.empty() && !reply_utf8_.empty()) forms = Utf8SuggestionForms(reply_utf8_, stop_);
-    if (!WriteLines(accepted, forms, depth + 1, n)) return Step::kStopped;
+    size_t written = 0;
+    const Step wrote = WriteLines(accepted, forms, depth + 1, n, written);
+    if (wrote == Step::kStopped) return Step::kStopped;
+    // Only the words the file holds are listed.
+    accepted.resize(written);
     if (!Act([&] {
           for (const std::string& s : accepted) {
             int row = view_.InsertRow();
@@ -214,9 +265,10 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
     }
     run_.tally.CountWords(static_cast<int>(accepted.size()));
     next_row_ += static_cast<int>(accepted.size());
+    if (wrote == Step::kFailed) return Step::kFailed;
     // Every word up to here is in the file, and each has its depth: a point to save.
     if (unplaced_.empty()) progress_.Reached(cursor_, seen_.Size() - 1, next_row_);
-    progress_.MaybeSave(seen_, depths_);
+    if (!progress_.MaybeSave(seen_, depths_)) return WriteFailed(progress_.Failure(), false);
     ReportSaveError();
     if (!PauseWithEvents(static_cast<int>(settings_.backoff.pause.count()), 0, stop_)) {
       return Step::kStopped;
@@ -232,7 +284,13 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
   for (;;) {
     if (Stopped()) return Step::kStopped;
     run_.tally.CountSent();
-    SuggestionReply answer = fetch_(request, stop_);
+    SuggestionReply answer;
+    try {
+      answer = fetch_(request, stop_);
+    } catch (const std::bad_alloc&) {
+      // A reply too large for the address space left: a request without a reply.
+      answer = SuggestionReply();
+    }
     if (Stopped()) return Step::kStopped;
     run_.tally.Count(answer.kind);
     if (answer.kind != ReplyKind::kRefused) {
@@ -250,8 +308,15 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
     const std::chrono::milliseconds wait = backoff_.Refused(answer.retry_after);
     if (backoff_.ShouldPause()) {
       // Kept before it is said: a new start may come as soon as the button is there.
-      progress_.Save(seen_, depths_);
+      if (!progress_.Save(seen_, depths_)) return WriteFailed(progress_.Failure(), false);
       const int refusals = backoff_.RefusalsInARow();
+      if (answer.retry_after.count() > 0 && !Act([&] {
+            view_.Notice("the service asked for a wait of " +
+                         std::to_string((answer.retry_after.count() + 999) / 1000) +
+                         " s before the next request: start the harvest again after it");
+          })) {
+        return Step::kStopped;
+      }
       if (!Act([&] {
             view_.SetStatusText(PausedStatusText(refusals));
             view_.SetStartDisabled(false);
@@ -261,13 +326,17 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
       return Step::kPaused;
     }
     run_.tally.CountWait(wait);
-    progress_.MaybeSave(seen_, depths_);
-    if (!WaitOut(wait, backoff_.RefusalsInARow())) return Step::kStopped;
+    if (!progress_.MaybeSave(seen_, depths_)) return WriteFailed(progress_.Failure(), false);
+    const int refusals = backoff_.RefusalsInARow();
+    if (!WaitOut(wait, [&](long long seconds) { return WaitStatusText(seconds, refusals); })) {
+      return Step::kStopped;
+    }
     waited = true;
   }
 }
 
-bool HarvestWorker::WaitOut(std::chrono::milliseconds wait, int refusals) {
+bool HarvestWorker::WaitOut(std::chrono::milliseconds wait,
+                            const std::function<std::string(long long seconds)>& status) {
   using std::chrono::milliseconds;
   const Clock::time_point deadline = Clock::now() + wait;
   long long shown = -1;
@@ -277,7 +346,7 @@ bool HarvestWorker::WaitOut(std::chrono::milliseconds wait, int refusals) {
     if (left <= 0) return !Stopped();
     const long long seconds = (left + 999) / 1000;
     if (seconds != shown) {
-      const std::string text = WaitStatusText(seconds, refusals);
+      const std::string text = status(seconds);
       const bool first = shown < 0;
       if (!Act([&] { first ? view_.SetStatusText(text) : view_.UpdateCountdown(text); })) {
         return false;
@@ -289,14 +358,15 @@ bool HarvestWorker::WaitOut(std::chrono::milliseconds wait, int refusals) {
   }
 }
 
-bool HarvestWorker::WriteLines(const std::vector<std::string>& words,
-                               const std::unordered_map<std::string, std::string>& forms, int depth,
-                               size_t n) {
+HarvestWorker::Step HarvestWorker::WriteLines(
+    const std::vector<std::string>& words,
+    const std::unordered_map<std::string, std::string>& forms, int depth, size_t n,
+    size_t& written) {
   const OutputFormat format = format_;
   const std::string preamble = OutputPreamble(format);
   const std::string seed = GbkToUtf8Text(seeds_[n - 1]);
-  bool first_failure = false;
   int id = next_row_;
+  written = 0;
   for (const std::string& word : words) {
     // A word the reply did not give in UTF-8 (a fetch that keeps only GBK) has its GBK form's.
     const auto form = forms.find(word);
@@ -306,29 +376,66 @@ bool HarvestWorker::WriteLines(const std::vector<std::string>& words,
         format,
         {.id = id++, .word_gbk = word, .word_utf8 = utf8, .seed_utf8 = seed, .depth = depth},
         &replaced);
-    std::lock_guard<std::mutex> lock(output_mutex_);
-    if (Stopped()) return false;
-    if (AppendRecord(settings_.output_file, record, preamble, stop_)) {
-      if (replaced) run_.tally.CountReplaced(1);
-      continue;
+    FileError error;
+    if (!WriteRecord(record, preamble, error)) {
+      if (Stopped()) return Step::kStopped;
+      // Nothing more is appended: a word after a hole would break the order, and the harvest
+      // goes on from its saved point once the file takes words again.
+      run_.tally.CountUnwritten(static_cast<int>(words.size() - written));
+      WriteFailed(error, false);
+      return Step::kFailed;
     }
-    if (Stopped()) return false;
-    // The word is still listed; the file no longer holds every word, so its progress can no
-    // longer be kept either.
-    run_.tally.CountUnwritten(1);
-    if (!write_failed_) first_failure = true;
-    write_failed_ = true;
+    if (replaced) run_.tally.CountReplaced(1);
+    ++written;
   }
-  if (first_failure) {
-    progress_.Abandon();
+  return Stopped() ? Step::kStopped : Step::kGoOn;
+}
+
+bool HarvestWorker::WriteRecord(const std::string& record, const std::string& preamble,
+                                FileError& error) {
+  std::chrono::milliseconds wait = kFirstHeldWait;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(output_mutex_);
+      if (Stopped()) return false;
+      error = {};
+      if (Files().Append(settings_.output_file, record, true, preamble, &error, stop_)) {
+        return true;
+      }
+    }
+    if (Stopped() || !error.held) return false;
+    // A spreadsheet that has the file open denies others writing to it: wait until it lets go.
     const std::string name = Utf8ToGbk(PathText(settings_.output_file.filename()));
-    Act([&] {
-      view_.Notice("cannot write to the output file " + PathText(settings_.output_file) +
-                   "; the words are still listed");
-      view_.SetStatusText(UnwritableStatusText(name));
-    });
+    if (!told_held_ && !Act([&] {
+          view_.Notice("the output file " + PathText(settings_.output_file) +
+                       " is held open by another program; the harvest waits until it is "
+                       "released (" +
+                       error.text + ")");
+        })) {
+      return false;
+    }
+    told_held_ = true;
+    if (!WaitOut(wait, [&](long long seconds) { return HeldStatusText(name, seconds); })) {
+      return false;
+    }
+    wait = std::min(wait * 2, kLongestHeldWait);
   }
-  return !Stopped();
+}
+
+HarvestWorker::Step HarvestWorker::WriteFailed(const FileError& error, bool state) {
+  // Kept where it stood: the point saved before the failure, or a later one if it can be saved.
+  if (!state) progress_.Save(seen_, depths_);
+  const std::string name = Utf8ToGbk(PathText(settings_.output_file.filename()));
+  const std::string where = state ? "the harvest's progress in " + PathText(progress_.StatePath())
+                                  : "the output file " + PathText(settings_.output_file);
+  Act([&] {
+    view_.Notice("cannot write " + where + " (" + error.text +
+                 "); the harvest is paused where it stood and goes on from there when started "
+                 "again");
+    view_.SetStatusText(state ? kStatusCannotSavePaused : UnwritableStatusText(name, error.full));
+    view_.SetStartDisabled(false);
+  });
+  return Step::kFailed;
 }
 
 }  // namespace lw

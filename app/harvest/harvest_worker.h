@@ -34,7 +34,7 @@ class HarvestWorker {
   void Run();
 
  private:
-  enum class Step { kGoOn, kStopped, kPaused };
+  enum class Step { kGoOn, kStopped, kPaused, kFailed };
 
   HarvestEnd Harvest();
   // Lists the earlier words again and sets the seed in progress up as it was saved.
@@ -42,16 +42,26 @@ class HarvestWorker {
   Step HarvestSeed(size_t n, bool taken_up);
   // Fetches the suggestions of `word`, asking again after each refusal until a reply comes.
   Step Fetch(const std::string& word, std::string& reply, size_t n);
-  // Waits out a back-off wait, the status counting the seconds down.
-  bool WaitOut(std::chrono::milliseconds wait, int refusals);
+  // Waits out `wait`, the status counting the seconds down in the text `status` makes of them.
+  bool WaitOut(std::chrono::milliseconds wait,
+               const std::function<std::string(long long seconds)>& status);
   // Appends the words (GBK), found at `depth` from seed `n`, to the output file in its format,
-  // each with its UTF-8 form from `forms` (by GBK form) where the reply gave one; false when
-  // the run was stopped.
-  bool WriteLines(const std::vector<std::string>& words,
-                  const std::unordered_map<std::string, std::string>& forms, int depth, size_t n);
+  // each with its UTF-8 form from `forms` (by GBK form) where the reply gave one. A file another
+  // program holds is waited for. kFailed when the file refused a word (those before it are
+  // written: `written` says how many), kStopped when the run was stopped.
+  Step WriteLines(const std::vector<std::string>& words,
+                  const std::unordered_map<std::string, std::string>& forms, int depth, size_t n,
+                  size_t& written);
+  // Appends one record, waiting while another program holds the file; false, with `error`,
+  // when the file refused it or the run was stopped.
+  bool WriteRecord(const std::string& record, const std::string& preamble, FileError& error);
+  // Ends the harvest on an output file or a state that cannot be written: kept where it stood,
+  // the cause said.
+  Step WriteFailed(const FileError& error, bool state);
   // Runs `action` through the view unless the run has been stopped; false when stopped.
   bool Act(const std::function<void()>& action);
   void ReportSaveError();
+  FileOps& Files() const;
   bool Stopped() const { return stop_.stop_requested(); }
 
   HarvestView& view_;
@@ -78,7 +88,7 @@ class HarvestWorker {
   int next_row_ = 1;
   // The UTF-8 form of the last reply, when the fetch kept it.
   std::string reply_utf8_;
-  bool write_failed_ = false;
+  bool told_held_ = false;
 };
 
 }  // namespace lw

@@ -3,26 +3,25 @@
 // returns.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <string>
 #include <string_view>
+
+#include "app/output/file_ops.h"
 
 namespace lw {
 
-// Writes `bytes` to a temporary file beside `path`, syncs it, renames it over `path` and syncs
-// the folder. False, with `error` set, when any step fails; `path` is then as it was.
-bool ReplaceFileDurably(const std::filesystem::path& path, std::string_view bytes,
-                        std::string* error);
+// The temporary file a replacement of `path` is written to first: its name with ".tmp" added.
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& path);
 
-// Appends `bytes` to the existing file `path` in one write and syncs it. False, with `error`
-// set, when it cannot; a part of the bytes may then have reached the file.
-bool AppendDurably(const std::filesystem::path& path, std::string_view bytes, std::string* error);
+// Writes `bytes` to the temporary file beside `path`, syncs it, renames it over `path` and
+// syncs the folder. False, with `error` set, when any step fails; `path` then holds its old
+// bytes or, when only the folder's sync failed, the new ones.
+bool ReplaceFileDurably(FileOps& files, const std::filesystem::path& path, std::string_view bytes,
+                        FileError* error);
 
-// Syncs the file at `path` (its data on the disk). False when it cannot be opened or synced.
-bool SyncFile(const std::filesystem::path& path);
-
-// Cuts the file at `path` to `length` bytes. False when it cannot.
-bool TruncateFile(const std::filesystem::path& path, uint64_t length);
+// Appends `bytes` to the existing file `path` and syncs it. False, with `error` set, when it
+// cannot; a part of the bytes may then have reached the file.
+bool AppendDurably(FileOps& files, const std::filesystem::path& path, std::string_view bytes,
+                   FileError* error);
 
 }  // namespace lw

@@ -1,6 +1,6 @@
 #include "app/output/output_readback.h"
 
-#include <fstream>
+#include <algorithm>
 #include <string_view>
 
 #include "base/codepage.h"
@@ -65,14 +65,19 @@ bool CsvRecord(std::string_view bytes, size_t at, std::string& word, size_t& nex
 }  // namespace
 
 bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines& out,
-                        std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
-  };
+                        std::string* error, uint64_t trusted) {
   OutputLines lines;
   lines.size = bytes.size();
   size_t at = 0;
+  // A record that does not read: an error before `trusted`, the end of the records after it.
+  auto bad = [&](size_t start, const char* why) {
+    if (start >= trusted) {
+      lines.unreadable_tail = true;
+      return true;
+    }
+    if (error) *error = why;
+    return false;
+  };
   if (format == OutputFormat::kCsv) {
     // The header comes with the first record, in the same append.
     const std::string preamble = OutputPreamble(format);
@@ -82,7 +87,10 @@ bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines
       std::string word;
       size_t next = 0;
       if (!CsvRecord(bytes, start, word, next)) {
-        return fail("the output file holds a record that is not CSV of this program");
+        if (!bad(start, "the output file holds a record that is not CSV of this program")) {
+          return false;
+        }
+        break;
       }
       if (next == std::string_view::npos) break;
       lines.words.push_back(Utf8ToGbk(word));
@@ -93,7 +101,8 @@ bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines
     const bool gbk = format == OutputFormat::kGbk;
     for (size_t nl = bytes.find('\n'); nl != std::string::npos; nl = bytes.find('\n', at)) {
       if (gbk && (nl == at || bytes[nl - 1] != '\r')) {
-        return fail("the output file holds a line without CR LF");
+        if (!bad(at, "the output file holds a line without CR LF")) return false;
+        break;
       }
       const std::string_view line(bytes.data() + at, nl - at - (gbk ? 1 : 0));
       lines.words.push_back(gbk ? std::string(line) : Utf8ToGbk(line));
@@ -106,29 +115,57 @@ bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines
   return true;
 }
 
-bool ReadOutputLines(const std::filesystem::path& path, uint64_t from, OutputLines& out,
-                     std::string* error, OutputFormat format) {
+bool ReadOutputLines(FileOps& files, const std::filesystem::path& path, uint64_t from,
+                     OutputLines& out, std::string* error, OutputFormat format, uint64_t trusted) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open the output file");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return fail("cannot read the output file");
-  if (static_cast<uint64_t>(size) < from) return fail("the output file is shorter than recorded");
-  std::string bytes(static_cast<size_t>(static_cast<uint64_t>(size) - from), '\0');
-  in.seekg(static_cast<std::streamoff>(from));
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    return fail("cannot read the output file");
-  }
+  FileError why;
+  uint64_t size = 0;
+  if (!files.Size(path, size, &why)) return fail(why.text);
+  if (size < from) return fail("the output file is shorter than recorded");
+  // A part at a time, so that a large file never needs one block of memory of its size: each
+  // part goes on from the last complete record of the one before.
+  constexpr size_t kPart = size_t{1} << 20;
   OutputLines lines;
-  if (!ParseOutputRecords(bytes, format, lines, error)) return false;
-  lines.end += from;
-  lines.size += from;
+  lines.end = from;
+  std::string carried;
+  uint64_t read_to = from;
+  while (read_to < size) {
+    std::string part;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(kPart, size - read_to));
+    if (!files.Read(path, read_to, want, part, &why)) return fail(why.text);
+    if (part.empty()) break;  // cut shorter while it was read
+    read_to += part.size();
+    carried += part;
+    OutputLines got;
+    const uint64_t base = lines.end;
+    const uint64_t relative = trusted == kTrustEverything ? kTrustEverything
+                              : trusted <= base           ? 0
+                                                          : trusted - base;
+    if (!ParseOutputRecords(carried, format, got, error, relative)) return false;
+    for (size_t i = 0; i < got.words.size(); ++i) {
+      lines.words.push_back(std::move(got.words[i]));
+      lines.lengths.push_back(got.lengths[i]);
+    }
+    lines.end = base + got.end;
+    carried.erase(0, static_cast<size_t>(got.end));
+    if (got.unreadable_tail) {
+      lines.unreadable_tail = true;
+      break;
+    }
+  }
+  lines.size = std::max(size, read_to);
   out = std::move(lines);
   return true;
+}
+
+std::optional<OutputFormat> GuessOutputFormat(std::string_view head) {
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") return OutputFormat::kCsv;
+  const size_t nl = head.find('\n');
+  if (nl == std::string_view::npos) return std::nullopt;
+  return nl > 0 && head[nl - 1] == '\r' ? OutputFormat::kGbk : OutputFormat::kUtf8;
 }
 
 }  // namespace lw

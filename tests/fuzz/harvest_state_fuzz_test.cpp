@@ -35,7 +35,8 @@ TEST(HarvestStateFuzz, SeedCorpus) {
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), state,
         nullptr);
   }
-  // Most seeds are files the harvest writes; one is of another version.
+  // Most seeds are files the harvest writes (or what a power cut leaves of them); one is of a
+  // newer version.
   EXPECT_EQ(readable, static_cast<int>(files.size()) - 1);
 }
 

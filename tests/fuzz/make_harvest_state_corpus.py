@@ -14,9 +14,12 @@ def harvest(seeds, base=0, fmt=b'gbk-crlf'):
     return record(b'H', field(fmt) + num(base) + num(len(seeds)) + b''.join(map(field, seeds)))
 def seed(n, first_row, offset): return record(b'S', num(n) + num(first_row) + num(offset))
 def words(pairs): return record(b'W', b''.join(num(d) + field(w) for d, w in pairs))
+def unwritten(pairs): return record(b'X', b''.join(num(d) + field(w) for d, w in pairs))
+def rules(pairs): return record(b'R', b''.join(field(n) + field(v) for n, v in pairs))
+def finished(): return record(b'E', b'')
 def point(cursor, count, next_row, length):
     return record(b'C', num(cursor) + num(count) + num(next_row) + num(length))
-head = b'lw-harvest-state 1\n'
+head = b'lw-harvest-state 2\n'
 gbk = lambda s: s.encode('gbk')
 seeds = [gbk('连衣裙'), b'Red Dress', b'', b'a,b:c\r']
 
@@ -31,7 +34,12 @@ files = {
                  seed(2, 1, 0) + words([(1, b'x')]) + point(1, 1, 2, 3),
 }
 files['cut_in_a_save'] = files['grown_by_saves'][:-9]
-files['another_version'] = b'lw-harvest-state 2\n' + files['whole'][len(head):]
+files['version_1'] = b'lw-harvest-state 1\n' + files['grown_by_saves'][len(head):]
+files['rules_and_unwritten'] = (head + harvest(seeds[:2]) + rules([(b'exclude', gbk('二手')), (b'max_depth', b'2')]) +
+                                seed(1, 1, 0) + words([(1, gbk('连衣裙 夏'))]) +
+                                unwritten([(1, gbk('连衣裙 二手'))]) + point(1, 2, 2, 13) + finished())
+files['zeros_after_a_save'] = files['grown_by_saves'] + b'\0' * 64
+files['another_version'] = b'lw-harvest-state 3\n' + files['whole'][len(head):]
 for name, data in files.items():
     with open(os.path.join(out, name), 'wb') as f:
         f.write(data)

@@ -228,22 +228,24 @@ TEST_F(HeadlessResumeTest, KilledAtRandomMomentsTheHarvestStillWritesEachWordOnc
   }
 }
 
-TEST_F(HeadlessResumeTest, AnOutputFileThatCannotBeWrittenIsReportedAndTheExitSaysSo) {
+TEST_F(HeadlessResumeTest, AnOutputFileThatCannotBeWrittenPausesAndTheExitSaysSo) {
   output_ = dir_.path();  // a folder
   test::ChildProcess child(Run());
   EXPECT_EQ(child.Wait(), 4) << child.Stderr();
-  // Said once, at the first word, then the harvest goes on and lists every word.
+  // Said once, at the first word; nothing more is written, listed or asked for.
   const std::string err = child.Stderr();
-  const std::string notice = "harvester: cannot write to the output file " + output_.string();
+  const std::string notice = "harvester: cannot write the output file " + output_.string();
   EXPECT_TRUE(Holds(err, notice)) << err;
   EXPECT_EQ(err.find(notice), err.rfind(notice));
-  EXPECT_TRUE(Holds(err, "运行状态：无法写入输出文件【")) << err;
-  EXPECT_EQ(Lines(child.Stdout()).size(), static_cast<size_t>(kTreeSize - 1));
-  EXPECT_EQ(test::LastStatus(err), "运行状态：任务完成：61词，请求62次，未写入61词");
-  EXPECT_TRUE(Holds(test::Summary(err), ", 61 words not written to the output file")) << err;
+  EXPECT_EQ(test::LastStatus(err),
+            "运行状态：无法写入【" + output_.filename().string() + "】，已暂停");
+  EXPECT_EQ(child.Stdout(), "");
+  EXPECT_EQ(server_.Requests().size(), 1u);
+  EXPECT_TRUE(Holds(test::Summary(err), "not written to the output file")) << err;
+  EXPECT_TRUE(Holds(test::Summary(err), "run the same command to continue")) << err;
 }
 
-TEST_F(HeadlessResumeTest, FreshStartsOverAndABadStateFileIsSaidAndSetAside) {
+TEST_F(HeadlessResumeTest, FreshStartsOverAndAStateThatCannotBeTakenUpRefusesUntilThen) {
   WriteSettings("request_pause_ms = 20\n");
   test::ChildProcess first(Run());
   ASSERT_TRUE(test::WaitUntilTrue([&] { return Lines(first.Stdout()).size() >= 5; }, 20s));
@@ -259,17 +261,45 @@ TEST_F(HeadlessResumeTest, FreshStartsOverAndABadStateFileIsSaidAndSetAside) {
   EXPECT_EQ(test::ReadFile(output_).rfind(written, 0), 0u);
   EXPECT_EQ(Lines(test::ReadFile(output_)).size(), Lines(written).size() + kTreeSize - 1);
 
-  // A state file that is not one: said, kept aside, and the harvest starts afresh.
+  // A state file that is not one: said, and nothing is written (exit 2) until --fresh, which
+  // keeps it aside.
   const std::filesystem::path state = HarvestStateFile::ForOutput(output_);
+  const std::string before = test::ReadFile(output_);
   test::WriteFile(state, "not a state\n");
+  server_.ClearRequests();
   test::ChildProcess bad(Run());
-  ASSERT_EQ(bad.Wait(), 0) << bad.Stderr();
+  ASSERT_EQ(bad.Wait(), 2) << bad.Stderr();
   EXPECT_TRUE(Holds(bad.Stderr(), "harvester: the saved state " + state.string() +
-                                      " cannot be used: it is not a harvest state file of this "
-                                      "program; it is kept as .bad and the harvest starts afresh"))
+                                      " of this harvest cannot be taken up: it is not a harvest "
+                                      "state file of this program; nothing is written"))
       << bad.Stderr();
-  EXPECT_TRUE(Holds(bad.Stderr(), "运行状态：进度文件有误，已重新开始采集"));
+  EXPECT_EQ(test::LastStatus(bad.Stderr()),
+            "运行状态：上次的采集进度无法接续，为免重复写入，未开始采集");
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_EQ(test::ReadFile(output_), before);
+
+  test::ChildProcess again(Run({"--fresh"}));
+  ASSERT_EQ(again.Wait(), 0) << again.Stderr();
+  EXPECT_TRUE(Holds(again.Stderr(), "it is kept as " + state.string() + ".bad")) << again.Stderr();
+  EXPECT_TRUE(Holds(again.Stderr(), "运行状态：进度文件有误，已重新开始采集"));
   EXPECT_EQ(test::ReadFile(state.string() + ".bad"), "not a state\n");
+}
+
+TEST_F(HeadlessResumeTest, ASecondProgramOnTheSameOutputFileIsRefused) {
+  WriteSettings("request_pause_ms = 50\n");
+  test::ChildProcess first(Run());
+  ASSERT_TRUE(test::WaitUntilTrue([&] { return !Lines(first.Stdout()).empty(); }, 20s));
+  test::ChildProcess second(Run());
+  EXPECT_EQ(second.Wait(), 2) << second.Stderr();
+  EXPECT_TRUE(Holds(second.Stderr(), "is in use by another harvest")) << second.Stderr();
+  EXPECT_EQ(test::LastStatus(second.Stderr()), "运行状态：输出文件正被另一个采集使用，未开始采集");
+  first.Signal(SIGINT);
+  EXPECT_EQ(first.Wait(), 130);
+  // Once the first has ended, the same command goes on with its harvest.
+  WriteSettings("request_pause_ms = 0\n");
+  test::ChildProcess third(Run());
+  EXPECT_EQ(third.Wait(), 0) << third.Stderr();
+  EXPECT_EQ(Lines(test::ReadFile(output_)).size(), static_cast<size_t>(kTreeSize - 1));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(HeadlessTest, AnInterruptStopsARequestThatNeverAnswers) {
                   .rfind("harvester: 1 request sent, 0 without a reply, 0 refused, 0 words", 0),
               0u)
         << child.Stderr();
-    EXPECT_FALSE(std::filesystem::exists(output_));
+    EXPECT_EQ(test::ReadFile(output_), "");  // locked for the harvest, never written
   }
 }
 

@@ -375,9 +375,9 @@ TEST_F(MainWindowTest, TheEarlierWordsOfALongHarvestAreListedAgainInAFewFrames) 
   state.cursor = kEarlier + 1;
   state.next_row = kEarlier + 1;
   state.output_length = file.size();
-  std::string error;
-  HarvestStateFile saved(HarvestStateFile::ForOutput(output_));
-  ASSERT_TRUE(saved.Rewrite(state, &error)) << error;
+  FileError error;
+  HarvestStateFile saved(SystemFileOps(), HarvestStateFile::ForOutput(output_));
+  ASSERT_TRUE(saved.Rewrite(state, &error)) << error.text;
   // Requests wait a while, so that the list is seen as the refill left it.
   server_.SetSuggestFault(SuggestFault::kSlow, 300);
   TypeSeeds();
@@ -399,16 +399,17 @@ TEST_F(MainWindowTest, TheEarlierWordsOfALongHarvestAreListedAgainInAFewFrames) 
   EXPECT_EQ(list.RowCount(), kEarlier + 5);
 }
 
-TEST_F(MainWindowTest, AnOutputFileThatCannotBeWrittenIsShownAndTheEndSaysSo) {
+TEST_F(MainWindowTest, AnOutputFileThatCannotBeWrittenPausesTheHarvestAndSaysSo) {
   output_ = dir_.path();  // a folder
   Open();
   TypeSeeds();
   ClickAt(kStartX, kStartY);
-  const std::string unwritable = UnwritableStatusText(dir_.path().filename().string());
+  const std::string unwritable = UnwritableStatusText(dir_.path().filename().string(), false);
   ASSERT_TRUE(PumpUntil([&] { return Status() == unwritable; })) << GbkToUtf8Text(Status());
-  ASSERT_TRUE(PumpUntil([&] { return Finished(); })) << GbkToUtf8Text(Status());
-  EXPECT_EQ(Status(), Gbk("运行状态：任务完成：10词，请求12次，未写入10词"));
-  EXPECT_EQ(Words().size(), 10u);
+  Pump();
+  EXPECT_EQ(Status(), unwritable);
+  EXPECT_TRUE(Words().empty());
+  EXPECT_EQ(server_.Requests().size(), 1u);
 }
 
 TEST_F(MainWindowTest, TheStatusTextsOfALongHarvestFitTheStatusLabel) {
@@ -432,11 +433,15 @@ TEST_F(MainWindowTest, TheStatusTextsOfALongHarvestFitTheStatusLabel) {
       PausedStatusText(1000),
       ResumeStatusText(9, Gbk("连衣裙夏季"), 123456),
       SeedStatusText(99, Gbk("连衣裙夏季")),
-      UnwritableStatusText(Gbk("长尾词采集结果.txt")),
+      UnwritableStatusText(Gbk("长尾词采集结果.txt"), true),
+      HeldStatusText(Gbk("长尾词采集结果.txt"), 30),
       kStatusNothingToHarvest,
       kStatusBadState,
-      kStatusStateNotTaken,
+      kStatusStateRefused,
+      kStatusOutputInUse,
+      kStatusFormatClash,
       kStatusCannotSave,
+      kStatusCannotSavePaused,
   };
   auto font = ChooseFont(Gbk("微软雅黑"), std::nullopt, std::nullopt);
   ASSERT_NE(font, nullptr);

@@ -1,5 +1,6 @@
-// The state file's format: what is written reads back, a save cut off at its end is dropped,
-// and anything else that does not read is refused with a reason. Reading the output file back.
+// The state file's format: what is written reads back, a save cut off at its end or followed by
+// what a power cut leaves is dropped, an older version still reads, and what cannot be taken
+// up is refused with a reason. Reading the output file back.
 #include "app/harvest/harvest_state.h"
 
 #include <gtest/gtest.h>
@@ -42,18 +43,44 @@ void ExpectSame(const SavedHarvest& a, const SavedHarvest& b) {
   EXPECT_EQ(a.cursor, b.cursor);
   EXPECT_EQ(a.next_row, b.next_row);
   EXPECT_EQ(a.output_length, b.output_length);
+  EXPECT_EQ(a.rules, b.rules);
+  EXPECT_EQ(a.unwritten, b.unwritten);
+  EXPECT_EQ(a.finished, b.finished);
 }
 
 TEST(HarvestState, AWholeFileReadsBack) {
   const SavedHarvest s = Sample();
   const std::string file = WholeStateFile(s);
-  EXPECT_EQ(file.rfind("lw-harvest-state 1\n", 0), 0u);
+  EXPECT_EQ(file.rfind("lw-harvest-state 2\n", 0), 0u);
   SavedHarvest read;
   std::string error;
   bool torn = true;
   ASSERT_TRUE(ParseHarvestState(file, read, &error, &torn)) << error;
   EXPECT_FALSE(torn);
   ExpectSame(read, s);
+  // A file of the version before reads the same: a harvest saved before an upgrade goes on.
+  const std::string version1 = "lw-harvest-state 1\n" + file.substr(file.find('\n') + 1);
+  ASSERT_TRUE(ParseHarvestState(version1, read, &error)) << error;
+  ExpectSame(read, s);
+}
+
+TEST(HarvestState, RulesWordsNotWrittenAndTheEndReadBack) {
+  SavedHarvest s = Sample();
+  s.rules = {{"exclude", Utf8ToGbk("二手")}, {"max_depth", "3"}};
+  s.unwritten = {false, true, false};  // the second word was taken, not written
+  s.next_row = 8;
+  s.finished = true;
+  const std::string file = WholeStateFile(s);
+  EXPECT_NE(file.find("\nX "), std::string::npos);
+  SavedHarvest read;
+  std::string error;
+  ASSERT_TRUE(ParseHarvestState(file, read, &error)) << error;
+  ExpectSame(read, s);
+  EXPECT_EQ(read.WrittenWords(), 2u);
+  // Every word written: the point must count all three rows.
+  s.unwritten.clear();
+  EXPECT_FALSE(
+      ParseHarvestState(WholeStateFile(s).replace(file.find("\nX ") + 1, 1, "W"), read, &error));
 }
 
 // The file as the harvest grows it: written whole as the seed begins, then a save of two
@@ -106,6 +133,33 @@ TEST(HarvestState, ASaveCutOffAtAnyByteLeavesThePointBeforeIt) {
   }
 }
 
+TEST(HarvestState, WhatAPowerCutLeavesAfterTheLastGoodRecordIsDropped) {
+  SavedHarvest last;
+  const std::string file = Journal(last);
+  const size_t last_save = file.rfind("\nW ") + 1;
+  std::string flipped = file;
+  flipped[flipped.size() - 3] ^= 0x20;  // a byte of the last point: its checksum fails
+  std::string old_block = file.substr(0, last_save) + std::string(4096, 'q');
+  const std::string tails[] = {
+      file + std::string(512, '\0'),                           // zeros after the end
+      file.substr(0, last_save) + std::string(40, '\0'),       // the last save zeroed
+      flipped,                                                 // the last save garbled
+      old_block,                                               // an old block of the disk
+      file.substr(0, last_save) + "W 99999999999 00000000\n",  // a frame that claims too much
+  };
+  for (size_t i = 0; i < std::size(tails); ++i) {
+    SCOPED_TRACE(i);
+    SavedHarvest read;
+    std::string error;
+    bool torn = false;
+    const bool whole = i == 0;
+    ASSERT_TRUE(ParseHarvestState(tails[i], read, &error, &torn)) << error;
+    EXPECT_TRUE(torn);
+    EXPECT_EQ(read.cursor, whole ? 2u : 1u);
+    EXPECT_EQ(read.output_length, whole ? 99u : 80u);
+  }
+}
+
 TEST(HarvestState, FilesThatCannotBeUsedAreRefusedWithTheReason) {
   SavedHarvest any;
   const std::string good = Journal(any);
@@ -115,7 +169,7 @@ TEST(HarvestState, FilesThatCannotBeUsedAreRefusedWithTheReason) {
   std::string bad_frame = good;
   bad_frame[second_record + 2] = 'x';  // the seed record's length
   std::string unknown = good;
-  unknown[second_record] = 'Z';
+  unknown[second_record] = 'Z';  // its checksum holds: a kind of a newer version
   // A saved point that claims more words than were saved, with a correct checksum.
   std::string overclaim = good + CheckpointRecord(3, 7, 13, 120);
   std::string backwards = good + CheckpointRecord(1, 3, 9, 99);
@@ -126,45 +180,55 @@ TEST(HarvestState, FilesThatCannotBeUsedAreRefusedWithTheReason) {
     const char* what;
     std::string bytes;
     const char* reason;
+    StateTrouble trouble;
   };
   const Case cases[] = {
-      {"empty", "", "not a harvest state file"},
-      {"another program's", "[settings]\nkey=value\n", "not a harvest state file"},
-      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a harvest state file"},
-      {"another version", "lw-harvest-state 2\n" + good.substr(good.find('\n') + 1),
-       "another version"},
-      {"only its version line", "lw-harvest-state 1\n", "no saved point"},
-      {"cut inside its first record", good.substr(0, 40), "no saved point"},
-      {"a flipped byte", flipped, "checksum"},
-      {"a broken frame", bad_frame, "damaged"},
-      {"an unknown record", unknown, "unknown record"},
-      {"a point past its words", overclaim, "does not agree"},
-      {"a point going back", backwards, "does not agree"},
-      {"a second harvest record", second_harvest, "second harvest record"},
-      {"a seed that is not in the list", seed_out_of_range, "out of order"},
+      {"empty", "", "no saved point", StateTrouble::kNoPoint},
+      {"another program's", "[settings]\nkey=value\n", "not a harvest state file",
+       StateTrouble::kNotOurs},
+      {"binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not a harvest state file",
+       StateTrouble::kNotOurs},
+      {"a newer version", "lw-harvest-state 3\n" + good.substr(good.find('\n') + 1),
+       "newer version", StateTrouble::kNewer},
+      {"a version never made", "lw-harvest-state 0\n" + good.substr(good.find('\n') + 1),
+       "another version", StateTrouble::kNotOurs},
+      {"only its version line", "lw-harvest-state 2\n", "no saved point", StateTrouble::kNoPoint},
+      {"cut inside its first record", good.substr(0, 40), "no saved point", StateTrouble::kNoPoint},
+      {"cut inside its version line", good.substr(0, 9), "no saved point", StateTrouble::kNoPoint},
+      // Damage before the first point leaves no point to go on from.
+      {"a flipped byte", flipped, "no saved point", StateTrouble::kNoPoint},
+      {"a broken frame", bad_frame, "no saved point", StateTrouble::kNoPoint},
+      {"an unknown record", unknown, "newer version", StateTrouble::kNewer},
+      {"a point past its words", overclaim, "does not agree", StateTrouble::kDamaged},
+      {"a point going back", backwards, "does not agree", StateTrouble::kDamaged},
+      {"a second harvest record", second_harvest, "second harvest record", StateTrouble::kDamaged},
+      {"a seed that is not in the list", seed_out_of_range, "out of order", StateTrouble::kDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SavedHarvest read;
     std::string error;
-    EXPECT_FALSE(ParseHarvestState(c.bytes, read, &error));
+    StateTrouble trouble = StateTrouble::kNone;
+    EXPECT_FALSE(ParseHarvestState(c.bytes, read, &error, nullptr, &trouble));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(trouble, c.trouble);
   }
 }
 
 TEST(HarvestStateFile, RewrittenThenGrownReadsBackAndIsRemoved) {
   test::TempDir dir;
-  HarvestStateFile file(HarvestStateFile::ForOutput(dir / "words.txt"));
+  HarvestStateFile file(SystemFileOps(), HarvestStateFile::ForOutput(dir / "words.txt"));
   EXPECT_EQ(file.Path(), dir / "words.txt.resume");
   SavedHarvest read;
   std::string error;
   EXPECT_EQ(file.Load(read, &error), HarvestStateFile::Read::kNone);
 
   SavedHarvest s = Sample();
-  ASSERT_TRUE(file.Rewrite(s, &error)) << error;
+  FileError why;
+  ASSERT_TRUE(file.Rewrite(s, &why)) << why.text;
   EXPECT_EQ(file.WrittenWords(), 3u);
   EXPECT_FALSE(std::filesystem::exists(file.Path().string() + ".tmp"));
-  ASSERT_TRUE(file.Append({"more"}, {3}, {3, 4, 10, 105}, &error)) << error;
+  ASSERT_TRUE(file.Append({"more"}, {3}, {3, 4, 10, 105}, &why)) << why.text;
   EXPECT_EQ(file.WrittenWords(), 4u);
   ASSERT_EQ(file.Load(read, &error), HarvestStateFile::Read::kRead) << error;
   s.words.push_back("more");
@@ -174,12 +238,18 @@ TEST(HarvestStateFile, RewrittenThenGrownReadsBackAndIsRemoved) {
   s.output_length = 105;
   ExpectSame(read, s);
 
-  test::WriteFile(file.Path(), "garbage");
-  EXPECT_EQ(file.Load(read, &error), HarvestStateFile::Read::kBad);
-  file.SetAside();
-  EXPECT_EQ(test::ReadFile(file.Path().string() + ".bad"), "garbage");
-  EXPECT_FALSE(std::filesystem::exists(file.Path()));
-  ASSERT_TRUE(file.Rewrite(s, &error));
+  // Set aside under the first free name.
+  for (const char* name : {".bad", ".bad2"}) {
+    test::WriteFile(file.Path(), "garbage");
+    EXPECT_EQ(file.Load(read, &error), HarvestStateFile::Read::kBad);
+    EXPECT_EQ(file.SetAside(".bad"), file.Path().string() + name);
+    EXPECT_EQ(test::ReadFile(file.Path().string() + name), "garbage");
+    EXPECT_FALSE(std::filesystem::exists(file.Path()));
+  }
+  ASSERT_TRUE(file.Rewrite(s, &why));
+  ASSERT_TRUE(file.MarkFinished(&why));
+  ASSERT_EQ(file.Load(read, &error), HarvestStateFile::Read::kRead) << error;
+  EXPECT_TRUE(read.finished);
   EXPECT_TRUE(file.Remove());
   EXPECT_FALSE(std::filesystem::exists(file.Path()));
 }
@@ -191,21 +261,63 @@ TEST(OutputReadback, CompleteLinesFromAnOffsetAndWhereTheyEnd) {
   test::WriteFile(path, "old\r\nx" + std::string("a b\r\n") + "c\r\r\n" + "half");
   OutputLines lines;
   std::string error;
-  ASSERT_TRUE(ReadOutputLines(path, 5, lines, &error)) << error;
+  FileOps& files = SystemFileOps();
+  ASSERT_TRUE(ReadOutputLines(files, path, 5, lines, &error)) << error;
   EXPECT_EQ(lines.words, (Strings{"xa b", "c\r"}));
   EXPECT_EQ(lines.end, 15u);
   EXPECT_EQ(lines.size, 19u);
 
-  ASSERT_TRUE(ReadOutputLines(path, 19, lines, &error));
+  ASSERT_TRUE(ReadOutputLines(files, path, 19, lines, &error));
   EXPECT_TRUE(lines.words.empty());
   EXPECT_EQ(lines.end, 19u);
 
-  EXPECT_FALSE(ReadOutputLines(path, 20, lines, &error));
+  EXPECT_FALSE(ReadOutputLines(files, path, 20, lines, &error));
   EXPECT_NE(error.find("shorter"), std::string::npos);
   test::WriteFile(path, "a\nb\r\n");
-  EXPECT_FALSE(ReadOutputLines(path, 0, lines, &error));
+  EXPECT_FALSE(ReadOutputLines(files, path, 0, lines, &error));
   EXPECT_NE(error.find("CR LF"), std::string::npos);
-  EXPECT_FALSE(ReadOutputLines(dir / "missing.txt", 0, lines, &error));
+  EXPECT_FALSE(ReadOutputLines(files, dir / "missing.txt", 0, lines, &error));
+  // Past the trusted point a record that does not read ends the records instead.
+  test::WriteFile(path, std::string("a\r\nb\r\n\0\0\nc\r\n", 11));
+  ASSERT_TRUE(ReadOutputLines(files, path, 0, lines, &error, OutputFormat::kGbk, 3)) << error;
+  EXPECT_EQ(lines.words, (Strings{"a", "b"}));
+  EXPECT_TRUE(lines.unreadable_tail);
+  EXPECT_EQ(lines.end, 6u);
+}
+
+TEST(OutputReadback, ALargeFileReadsInPartsAsOneWhole) {
+  // Records across the parts' edges, in every format, read as the whole bytes parse.
+  test::TempDir dir;
+  const auto path = dir / "words.txt";
+  for (const OutputFormat format : {OutputFormat::kGbk, OutputFormat::kUtf8, OutputFormat::kCsv}) {
+    SCOPED_TRACE(OutputFormatName(format));
+    std::string bytes;
+    Strings words;
+    for (int i = 1; bytes.size() < 3 * 1024 * 1024; ++i) {
+      words.push_back("word " + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'x'));
+      bytes += FormatRecord(format, {.id = i,
+                                     .word_gbk = words.back(),
+                                     .word_utf8 = words.back(),
+                                     .seed_utf8 = "seed,\"q\"",
+                                     .depth = 1});
+      if (i == 1) bytes = OutputPreamble(format) + bytes;
+    }
+    test::WriteFile(path, bytes + "half");
+    OutputLines lines;
+    std::string error;
+    ASSERT_TRUE(ReadOutputLines(SystemFileOps(), path, 0, lines, &error, format)) << error;
+    EXPECT_EQ(lines.words, words);
+    EXPECT_EQ(lines.end, bytes.size());
+    EXPECT_EQ(lines.size, bytes.size() + 4);
+  }
+}
+
+TEST(OutputReadback, TheFormatOfAFileIsGuessedFromItsFirstBytes) {
+  EXPECT_EQ(GuessOutputFormat(OutputPreamble(OutputFormat::kCsv) + "1,a,b,1\r\n"),
+            OutputFormat::kCsv);
+  EXPECT_EQ(GuessOutputFormat("\xBA\xEC\r\nx\n"), OutputFormat::kGbk);
+  EXPECT_EQ(GuessOutputFormat("red\nx\r\n"), OutputFormat::kUtf8);
+  EXPECT_EQ(GuessOutputFormat("half a line"), std::nullopt);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 // suggestion graph) and a view that records every change.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/harvest/harvest_state.h"
 #include "app/harvest/harvest_state_file.h"
 #include "app/harvest/harvester.h"
+#include "app/harvest/seed_text.h"
 #include "base/whole_file.h"
 #include "tests/app/harvest/harvest_fakes.h"
 #include "tests/support/test_support.h"
@@ -290,7 +293,7 @@ TEST_F(HarvesterResumeTest, APausedHarvestGoesOnWhenStartedAgain) {
   EXPECT_EQ(fetch.Requests().size(), 6 + all_requests_ - 3);
 }
 
-TEST_F(HarvesterResumeTest, AnotherSeedListOrFreshStartsAfresh) {
+TEST_F(HarvesterResumeTest, FreshStartsOverAndAnotherSeedListKeepsTheSavedStateAside) {
   FakeView view;
   RunOnce(view, 9);
   const std::string written = test::FileBytes(output_);
@@ -303,88 +306,186 @@ TEST_F(HarvesterResumeTest, AnotherSeedListOrFreshStartsAfresh) {
   EXPECT_EQ(test::FileBytes(output_).rfind(written, 0), 0u);
   EXPECT_GT(test::FileBytes(output_).size(), written.size());
   EXPECT_EQ(State().cursor, 2u);
+  const std::string saved = test::FileBytes(state_);
 
-  // Another seed list: the saved one is not taken up, and this one's state replaces it.
+  // Another seed list: the saved state is kept under another name, and said.
   FakeFetch fetch({});
   fetch.SetHook(
       [this](const std::string& word, std::stop_token) { return test::GraphReply(graph_, word); });
   view.SetKeywordText("other");
+  {
+    Harvester harvester(view, fetch.Function(), Settings());
+    harvester.StartHarvest();
+    harvester.WaitForWorker();
+    EXPECT_EQ(harvester.Report().resumed_seed, 0);
+  }
+  EXPECT_EQ(fetch.Requests().front(), "other");
+  ASSERT_EQ(view.Notices().size(), 1u);
+  EXPECT_NE(view.Notices()[0].find("other seeds is kept as"), std::string::npos)
+      << view.Notices()[0];
+  EXPECT_EQ(test::FileBytes(state_.string() + ".other"), saved);
+}
+
+TEST_F(HarvesterResumeTest, SeedsThatNormaliseAlikeAreTheSameHarvest) {
+  Uninterrupted();
+  std::filesystem::remove(output_);
+  FakeView view;
+  RunOnce(view, 9);
+  // Spaces and capitals the harvest drops from each seed: the same harvest, taken up.
+  FakeFetch fetch({});
+  fetch.SetHook(
+      [this](const std::string& word, std::stop_token) { return test::GraphReply(graph_, word); });
+  view.SetKeywordText(G(" 连衣 裙") + "\r\nRED dress ");
   Harvester harvester(view, fetch.Function(), Settings());
   harvester.StartHarvest();
   harvester.WaitForWorker();
-  EXPECT_EQ(harvester.Report().resumed_seed, 0);
-  EXPECT_EQ(fetch.Requests().front(), "other");
-  EXPECT_TRUE(view.Notices().empty());
+  EXPECT_EQ(harvester.Report().resumed_seed, 1);
+  EXPECT_EQ(test::FileBytes(output_), expected_);
+  // A blank line is a seed of its own: another list.
+  view.SetKeywordText(kKeywordText + "\r\n\r\n");
+  EXPECT_EQ(SplitSeeds(view.KeywordText()).size(), 3u);
 }
 
-TEST_F(HarvesterResumeTest, AnOutputFileGoneOrCutShortStartsAfreshSayingWhy) {
-  for (const bool gone : {true, false}) {
-    SCOPED_TRACE(gone);
-    std::filesystem::remove(output_);
-    std::filesystem::remove(state_);
-    FakeView view;
-    RunOnce(view, 12);
-    if (gone) {
-      std::filesystem::remove(output_);
-    } else {
-      std::filesystem::resize_file(output_, std::filesystem::file_size(output_) / 2);
-    }
-    RunOnce(view, 2);
-    EXPECT_EQ(report_.resumed_seed, 0);
-    const Strings statuses = view.Statuses();
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), kStatusStateNotTaken), statuses.end());
-    ASSERT_EQ(view.Notices().size(), 1u);
-    EXPECT_NE(view.Notices()[0].find("gone or shorter"), std::string::npos) << view.Notices()[0];
-    EXPECT_EQ(Column(view, 1).front(), "1");
-  }
-}
-
-TEST_F(HarvesterResumeTest, ABadStateFileIsReportedAndSetAsideAndTheHarvestStartsAfresh) {
+TEST_F(HarvesterResumeTest, AStateThatCannotBeTakenUpRefusesTheStartUntilFresh) {
+  // Taken up, these would write every word again after those the file holds: the harvest says
+  // why and writes nothing, unless it is told to start afresh.
   struct Case {
     const char* what;
-    std::function<std::string(const std::string&)> spoil;
+    std::function<void(const std::string& state)> spoil;
     const char* reason;
+    bool bad_state;
   };
+  const auto write_state = [this](std::string bytes) { test::WriteFile(state_, bytes); };
   const Case cases[] = {
-      {"another program's", [](const std::string&) { return std::string("key=value\n"); },
-       "not a harvest state file"},
-      {"another version's",
-       [](const std::string& s) { return "lw-harvest-state 2" + s.substr(s.find('\n')); },
-       "another version"},
-      {"damaged",
-       [](const std::string& s) {
-         std::string d = s;
-         d[d.size() / 2] ^= 0x20;
-         return d;
+      {"the output file gone", [this](const std::string&) { std::filesystem::remove(output_); },
+       "gone or shorter", false},
+      {"the output file cut short",
+       [this](const std::string&) {
+         std::filesystem::resize_file(output_, std::filesystem::file_size(output_) / 2);
        },
-       "damaged"},
+       "gone or shorter", false},
+      {"another program's state", [&](const std::string&) { write_state("key=value\n"); },
+       "not a harvest state file", true},
+      {"a newer version's",
+       [&](const std::string& s) { write_state("lw-harvest-state 3" + s.substr(s.find('\n'))); },
+       "newer version", true},
+      {"a record of a newer version",
+       [&](const std::string& s) { write_state(s + "Q 0 00000000\n\n"); }, "newer version", true},
       // Cut before its first saved point (a cut after one is what an interrupted save leaves,
       // and the point before it counts).
-      {"cut short", [](const std::string& s) { return s.substr(0, 40); }, "no saved point"},
-      {"empty", [](const std::string&) { return std::string(); }, "not a harvest state file"},
+      {"cut short", [&](const std::string& s) { write_state(s.substr(0, 40)); }, "no saved point",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(output_);
-    std::filesystem::remove(state_);
-    std::filesystem::remove(state_.string() + ".bad");
+    for (const auto& p : {output_, state_, std::filesystem::path(state_.string() + ".bad")})
+      std::filesystem::remove(p);
     FakeView view;
     RunOnce(view, 12);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(state_, bytes));
-    test::WriteFile(state_, c.spoil(bytes));
+    c.spoil(bytes);
+    const std::string output = test::FileBytes(output_);
+    const std::string state = test::FileBytes(state_);
 
-    RunOnce(view, 0);
-    EXPECT_EQ(report_.end, HarvestEnd::kFinished);
-    EXPECT_EQ(report_.resumed_seed, 0);
+    EXPECT_EQ(RunOnce(view, 0), 0u);
+    EXPECT_EQ(report_.end, HarvestEnd::kRefused);
+    EXPECT_EQ(view.Statuses().back(), kStatusStateRefused);
+    EXPECT_FALSE(view.StartDisabled());
     ASSERT_EQ(view.Notices().size(), 1u);
     EXPECT_NE(view.Notices()[0].find(c.reason), std::string::npos) << view.Notices()[0];
-    EXPECT_NE(view.Notices()[0].find("cannot be used"), std::string::npos) << view.Notices()[0];
-    const Strings statuses = view.Statuses();
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), kStatusBadState), statuses.end());
-    EXPECT_EQ(test::FileBytes(state_.string() + ".bad"), c.spoil(bytes));
-    EXPECT_EQ(Column(view, 1).front(), "1");
+    EXPECT_NE(view.Notices()[0].find("--fresh"), std::string::npos) << view.Notices()[0];
+    EXPECT_EQ(test::FileBytes(output_), output);
+    EXPECT_EQ(test::FileBytes(state_), state);
+
+    FakeView fresh;
+    RunOnce(fresh, 0, /*fresh=*/true);
+    EXPECT_EQ(report_.end, HarvestEnd::kFinished);
+    EXPECT_EQ(report_.resumed_seed, 0);
+    EXPECT_EQ(Column(fresh, 1).front(), "1");
+    if (c.bad_state) {
+      // A bad state is set aside for a look, not removed.
+      EXPECT_EQ(test::FileBytes(state_.string() + ".bad"), state);
+      const Strings statuses = fresh.Statuses();
+      EXPECT_NE(std::find(statuses.begin(), statuses.end(), kStatusBadState), statuses.end());
+    }
+    EXPECT_FALSE(std::filesystem::exists(state_));
   }
+}
+
+TEST_F(HarvesterResumeTest, DamageAfterTheLastGoodRecordGoesOnFromThePointBeforeIt) {
+  // A power cut may leave a garbled last save in the state and zeros after the output's last
+  // word: the harvest goes on from the last point that reads, and every word is written once.
+  Uninterrupted();
+  for (const bool zeros : {false, true}) {
+    SCOPED_TRACE(zeros);
+    std::filesystem::remove(output_);
+    FakeView view;
+    RunOnce(view, 12);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(state_, bytes));
+    bytes[bytes.size() - 3] ^= 0x20;
+    test::WriteFile(state_, bytes);
+    if (zeros) std::ofstream(output_, std::ios::binary | std::ios::app) << std::string(300, '\0');
+    RunOnce(view, 0);
+    ASSERT_EQ(report_.end, HarvestEnd::kFinished) << GbkToUtf8Text(view.Statuses().back());
+    EXPECT_EQ(report_.resumed_seed, 1);
+    EXPECT_EQ(test::FileBytes(output_), expected_);
+    EXPECT_EQ(Column(view, 2), expected_words_);
+  }
+}
+
+TEST_F(HarvesterResumeTest, WordsAfterTheSavedPointThatTheSeedCannotHaveFoundAreCutAway) {
+  // Lines after the saved point that are not the seed's new words (a repeated word, another
+  // program's, a line of zeros) end what is taken as written: they and what follows are cut.
+  Uninterrupted();
+  for (const std::string& line :
+       {G("连衣裙") + "\r\n", std::string("shoe\r\n"), std::string(5, '\0') + "\r\n"}) {
+    std::filesystem::remove(output_);
+    FakeView view;
+    RunOnce(view, 12);
+    const SavedHarvest saved = State();
+    ASSERT_FALSE(saved.words.empty());
+    std::ofstream(output_, std::ios::binary | std::ios::app)
+        << saved.words.front() << "\r\n"
+        << line << saved.words.back() << "x\r\n";
+    RunOnce(view, 0);
+    ASSERT_EQ(report_.end, HarvestEnd::kFinished) << GbkToUtf8Text(view.Statuses().back());
+    EXPECT_EQ(test::FileBytes(output_), expected_);
+    EXPECT_EQ(Column(view, 1), Numbers(expected_words_.size()));
+  }
+}
+
+TEST_F(HarvesterResumeTest, AStopBeforeTheWorkerBeginsLeavesTheSavedStateAsItWas) {
+  // Start pressed twice: the second worker waits for the first, and is stopped while it waits.
+  // Neither may write a state of its own over the one saved.
+  Uninterrupted();
+  std::filesystem::remove(output_);
+  FakeView view;
+  RunOnce(view, 12);
+  FakeFetch fetch({});
+  std::atomic<bool> release{false};
+  fetch.SetHook([&](const std::string& word, std::stop_token stop) {
+    for (int i = 0; i < 6000 && !release && !stop.stop_requested(); ++i)
+      std::this_thread::sleep_for(1ms);
+    return test::GraphReply(graph_, word);
+  });
+  view.SetKeywordText(kKeywordText);
+  {
+    Harvester harvester(view, fetch.Function(), Settings());
+    harvester.StartHarvest();
+    ASSERT_TRUE(fetch.WaitForRequests(1));
+    harvester.StartHarvest();  // stops the first; the second waits for it to end
+    harvester.StopHarvest();
+    release = true;
+    harvester.WaitForWorker();
+  }
+  // The state is the one the first worker saved as it stopped: it reads, and is taken up.
+  EXPECT_EQ(State().seeds, kSeeds);
+  RunOnce(view, 0);
+  ASSERT_EQ(report_.end, HarvestEnd::kFinished);
+  EXPECT_EQ(report_.resumed_seed, 1);
+  EXPECT_EQ(test::FileBytes(output_), expected_);
 }
 
 // A device as the output file: Linux's /dev/null.

@@ -154,24 +154,27 @@ TEST_F(HarvesterTest, ANewHarvestClearsTheListAndAppendsToTheFile) {
   EXPECT_EQ(FileBytes(output_), "kept\r\nq1\r\nq1\r\n");
 }
 
-TEST_F(HarvesterTest, AnUnwritableOutputFileIsReportedOnceAndAtTheEnd) {
+TEST_F(HarvesterTest, AnUnwritableOutputFilePausesTheHarvestSayingWhy) {
   output_ = dir_;  // a folder cannot be opened for writing
   FakeFetch fetch(
       std::map<std::string, std::string>{{"q", Reply({"q1", "q2"})}, {"q1", Reply({"q3"})}});
-  Harvest("q", fetch);
-  // Every word is still listed.
-  EXPECT_EQ(Column(2), (Strings{"q1", "q2", "q3"}));
-  // Said once, at the first word the file did not take, and again at the end.
-  const Strings statuses = view_.Statuses();
+  view_.SetKeywordText("q");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  harvester.WaitForWorker();
+  // Nothing is listed that the file does not hold, and nothing more is asked for.
+  EXPECT_TRUE(view_.Rows().empty());
+  EXPECT_EQ(fetch.Requests(), Strings{"q"});
+  const HarvestReport report = harvester.Report();
+  EXPECT_EQ(report.end, HarvestEnd::kWriteFailed);
+  EXPECT_EQ(report.counts.unwritten, 2);
   const std::string name = dir_.filename().string();
-  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), UnwritableStatusText(name)), 1)
-      << GbkToUtf8Text(statuses[2]);
-  EXPECT_EQ(statuses[2], UnwritableStatusText(name));
-  EXPECT_EQ(statuses.back(), G("运行状态：任务完成：3词，请求4次，未写入3词"));
-  EXPECT_EQ(statuses.back().find(kStatusFinished), 0u);
-  EXPECT_EQ(view_.Notices().size(), 1u);
-  // No state is kept for a file that lost words.
-  EXPECT_FALSE(std::filesystem::exists(HarvestStateFile::ForOutput(output_)));
+  EXPECT_EQ(view_.Statuses().back(), UnwritableStatusText(name, false));
+  EXPECT_EQ(GbkToUtf8Text(UnwritableStatusText("a.txt", true)),
+            "运行状态：磁盘已满，无法写入【a.txt】，已暂停");
+  ASSERT_EQ(view_.Notices().size(), 1u);
+  EXPECT_NE(view_.Notices()[0].find("paused"), std::string::npos) << view_.Notices()[0];
+  EXPECT_FALSE(view_.StartDisabled());
 }
 
 TEST_F(HarvesterTest, StopDuringARequestEndsTheHarvestAtOnce) {
@@ -201,7 +204,7 @@ TEST_F(HarvesterTest, StopDuringARequestEndsTheHarvestAtOnce) {
   EXPECT_EQ(view_.Statuses().back(), kStatusStopped);
   EXPECT_FALSE(view_.StartDisabled());
   EXPECT_EQ(fetch.Requests().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(output_));
+  EXPECT_EQ(FileBytes(output_), "");  // locked for the harvest, never written
 }
 
 TEST_F(HarvesterTest, StopWhileTestingAHugeReplyEndsTheHarvestAtOnce) {
