@@ -405,6 +405,11 @@ bool ParseHarvestState(std::string_view bytes, SavedHarvest& state, std::string*
       tail();
       break;
     }
+    // Kinds are capital letters: any other byte there is not a record at all.
+    if (frame[0] < 'A' || frame[0] > 'Z') {
+      tail();
+      break;
+    }
     if (!Reader::Known(frame[0])) {
       return fail(StateTrouble::kNewer, std::string("it was written by a newer version of the "
                                                     "program (a record of an unknown kind '") +

@@ -12,8 +12,9 @@ namespace lw {
 namespace {
 
 constexpr size_t kMaxExpansionsPerSeed = 999'999;
-// The waits for an output file another program holds: from a second, doubling, up to half a
-// minute, until it is released or the harvest is stopped.
+// The waits for an output file another program holds: from the first back-off wait (at most a
+// second), doubling, up to the back-off's cap or half a minute, until it is released or the
+// harvest is stopped.
 constexpr std::chrono::milliseconds kFirstHeldWait{1000};
 constexpr std::chrono::milliseconds kLongestHeldWait{30000};
 
@@ -393,7 +394,10 @@ HarvestWorker::Step HarvestWorker::WriteLines(
 
 bool HarvestWorker::WriteRecord(const std::string& record, const std::string& preamble,
                                 FileError& error) {
-  std::chrono::milliseconds wait = kFirstHeldWait;
+  using std::chrono::milliseconds;
+  const milliseconds longest =
+      std::max(milliseconds(1), std::min(settings_.backoff.cap, kLongestHeldWait));
+  milliseconds wait = std::clamp(settings_.backoff.first, milliseconds(1), kFirstHeldWait);
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(output_mutex_);
@@ -418,7 +422,7 @@ bool HarvestWorker::WriteRecord(const std::string& record, const std::string& pr
     if (!WaitOut(wait, [&](long long seconds) { return HeldStatusText(name, seconds); })) {
       return false;
     }
-    wait = std::min(wait * 2, kLongestHeldWait);
+    wait = std::min(wait * 2, longest);
   }
 }
 

@@ -69,12 +69,13 @@ bool HeaderValue(std::string_view headers, std::string_view name, std::string_vi
 }
 
 // A whole number of delay-seconds, or -1.
+// Delay-seconds of any length: a number too large to hold counts as the longest wait.
 long long Seconds(std::string_view s) {
-  if (s.empty() || s.size() > 12) return -1;
+  if (s.empty()) return -1;
   long long n = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
+    n = std::min<long long>(n * 10 + (c - '0'), 1'000'000'000);
   }
   return n;
 }

@@ -266,7 +266,9 @@ TEST_F(HarvesterResumeTest, APausedHarvestGoesOnWhenStartedAgain) {
   fetch.SetHook([&](const std::string& word, std::stop_token) {
     if (refusing && (refused.empty() ? FakeFetch::Ordinal() == 4 : word == refused)) {
       refused = word;
-      return SuggestionReply("{\"error_code\":54001}", ReplyKind::kRefused);
+      // The refusal that pauses the harvest asks for a wait: it is said, not dropped.
+      return SuggestionReply("{\"error_code\":54001}", ReplyKind::kRefused,
+                             FakeFetch::Ordinal() == 6 ? 90s : 0s);
     }
     return test::GraphReply(graph_, word);
   });
@@ -281,6 +283,8 @@ TEST_F(HarvesterResumeTest, APausedHarvestGoesOnWhenStartedAgain) {
   EXPECT_EQ(harvester.Report().counts.refused, 3);
   EXPECT_EQ(harvester.Report().counts.waits, 2);
   EXPECT_EQ(fetch.Requests().size(), 6u);
+  ASSERT_EQ(view.Notices().size(), 1u);
+  EXPECT_NE(view.Notices()[0].find("a wait of 90 s"), std::string::npos) << view.Notices()[0];
 
   refusing = false;
   harvester.StartHarvest();

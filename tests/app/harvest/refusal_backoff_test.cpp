@@ -89,6 +89,9 @@ TEST(RetryAfter, SecondsOrAnHttpDateUpToAnHour) {
       {"HTTP/1.1 429\r\nRetry-After: Sun, 06 Nov 1994 08:49:00 GMT\r\n", 0s},  // gone by
       {"HTTP/1.1 429\r\nRetry-After: Mon, 07 Nov 1994 08:49:37 GMT\r\n", 3600s},
       {"HTTP/1.1 429\r\nRetry-After: 999999\r\n", 3600s},
+      // Too many digits for any clock: the longest wait, not none.
+      {"HTTP/1.1 429\r\nRetry-After: 1234567890123\r\n", 3600s},
+      {"HTTP/1.1 429\r\nRetry-After: 99999999999999999999999999\r\n", 3600s},
       {"HTTP/1.1 429\r\nRetry-After: soon\r\n", 0s},
       {"HTTP/1.1 429\r\nRetry-After: -5\r\n", 0s},
       {"HTTP/1.1 429\r\nX-Retry-After: 5\r\n", 0s},
