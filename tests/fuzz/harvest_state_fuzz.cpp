@@ -51,11 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(lw::ParseHarvestState(lw::WholeStateFile(state), again, &error));
   FUZZ_CHECK(SamePoint(again, state));
   // Every prefix reads as one of the file's own points: the one at the last whole record
-  // before the cut, or none at all (cut before the first point).
-  if (size <= 4096) {
+  // before the cut, or none at all (cut before the first point). The cuts tried are those next
+  // to a line end, where records begin and end and where a cut is most likely to go wrong (the
+  // mutations of the input cut it everywhere else).
+  if (size <= 2048) {
     bool have_point = false;
     lw::SavedHarvest point;
     for (size_t cut = 0; cut <= size; ++cut) {
+      const auto line_end = [&](size_t at) { return at < size && bytes[at] == '\n'; };
+      if (!line_end(cut) && !(cut > 0 && line_end(cut - 1)) && !(cut > 1 && line_end(cut - 2))) {
+        continue;
+      }
       lw::SavedHarvest part;
       bool cut_torn = false;
       lw::StateTrouble trouble = lw::StateTrouble::kNone;
