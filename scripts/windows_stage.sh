@@ -107,7 +107,7 @@ record() {  # name, status
 # The test programs, two at a time: the slowest first, then the toolkit's on the GDI+ drawing
 # layer and the headless window system.
 programs=(web_test harvester_test cli_test base_test app_harvest_test app_setup_test
-  app_output_test app_front_test pattern_test main_window_test list_view_test host_test
+  app_output_test harvest_crash_test app_front_test pattern_test main_window_test list_view_test host_test
   controls_test menu_test edit_box_test gfx_test ui_core_test window_test picture_test
   scroll_bar_test ui_text_test edit_text_model_fuzz_test list_model_test controls_threads_test
   list_view_threads_test edit_box_threads_test)
@@ -221,6 +221,50 @@ if start_server "$stage/http.endpoint" --seed 11 --size 40; then
 else
   echo "-- harvest_matches_linux: the suggest_server did not start"
   record harvest_matches_linux 1
+fi
+
+# Other programs holding the harvest's files for a while mid-harvest, as Windows desks have them:
+# a spreadsheet with the output open (others may only read it: the harvest's appends meet a
+# sharing violation, retried, then waited for with a countdown), then an antivirus with the
+# state file open (no one may replace or remove it: the next seed's state and the end retry).
+# Wine's server enforces the share modes. The words come out as the Linux harvest's all the same.
+if [ -n "${endpoint:-}" ] && [ -s "$stage/linux-words.txt" ]; then
+  held=$stage/held
+  mkdir -p "$held"
+  printf 'request_pause_ms = 150\n' >"$held/settings.conf"
+  out=$held/words.txt
+  (cd "$held" && timeout 300 wine "$root/$build/bin/harvester-cli.exe" --headless \
+    --settings "$(windows_path "$held/settings.conf")" --seeds "$(windows_path "$seeds")" \
+    --endpoint "$endpoint" --output "$(windows_path "$out")" >"$held/rows.txt" \
+    2>"$held/status.txt") &
+  harvest_pid=$!
+  for i in $(seq 600); do
+    [ -s "$out" ] && break
+    sleep 0.1
+  done
+  timeout 120 wine "$root/$build/bin/hold_file.exe" "$(windows_path "$out")" spreadsheet 8 \
+    >"$held/hold-output.txt" 2>&1
+  # The first seed's 39 words are listed: its last requests run, then the second seed begins.
+  for i in $(seq 600); do
+    [ "$(wc -l <"$held/rows.txt")" -ge 39 ] && break
+    sleep 0.1
+  done
+  timeout 120 wine "$root/$build/bin/hold_file.exe" "$(windows_path "$out.resume")" scanner 6 \
+    >"$held/hold-state.txt" 2>&1
+  wait "$harvest_pid"
+  held_status=$?
+  held_ok=1
+  why=()
+  [ $held_status -eq 0 ] || { held_ok=0; why+=("exit $held_status"); }
+  grep -q '^held' "$held/hold-output.txt" || { held_ok=0; why+=("the output was never held"); }
+  grep -q 'held open by another program' "$held/status.txt" ||
+    { held_ok=0; why+=("the harvest never met the held output"); }
+  cmp -s "$out" "$stage/linux-words.txt" || { held_ok=0; why+=("the words differ"); }
+  [ -e "$out.resume" ] && { held_ok=0; why+=("the state file is left"); }
+  echo "-- harvest_with_files_held: $(wc -l <"$held/rows.txt") rows;" \
+    "$([ $held_ok = 1 ] && echo 'the words are the Linux harvest'"'"'s' || echo "FAILED: ${why[*]}")"
+  [ $held_ok = 1 ] || sed 's/^/   /' "$held/status.txt" "$held/hold-output.txt" "$held/hold-state.txt"
+  record harvest_with_files_held $((1 - held_ok))
 fi
 
 # The offline demo as a Windows user runs it: rows printed, the GBK file written beside it.

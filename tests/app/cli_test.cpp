@@ -148,7 +148,7 @@ void CliTest::StopWith(int signal) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(child.Stdout(), "");
   EXPECT_NE(child.Stderr().find("运行状态：任务停止"), std::string::npos) << child.Stderr();
-  EXPECT_FALSE(fs::exists(output_));
+  EXPECT_EQ(fs::file_size(output_), 0u);  // locked for the harvest, never written
 }
 
 TEST_F(CliTest, CtrlCStopsARequestThatNeverAnswers) {

@@ -65,7 +65,7 @@ TEST(CheckLayersTest, APlantedIncludeFailsUnlessItPointsDown) {
       {"ui/core/gfx/bitmap.h", "  #  include \"ui/core/window/window_system.h\"", false},
       // The program's rooms reaching up: the files written to the harvest, the harvest to a
       // front, what is read at start to a front, a front to an entry point.
-      {"app/output/output_file.h", "#include \"app/harvest/harvester.h\"", false},
+      {"app/output/file_ops.h", "#include \"app/harvest/harvester.h\"", false},
       {"app/harvest/harvest_worker.cpp", "#include \"app/front/main_window.h\"", false},
       {"app/setup/settings.cpp", "#include \"app/front/window_view.h\"", false},
       {"app/front/window_front.cpp", "#include \"app/program_start.h\"", false},
