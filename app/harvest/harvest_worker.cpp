@@ -290,7 +290,7 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
       answer = fetch_(request, stop_);
     } catch (const std::bad_alloc&) {
       // A reply too large for the address space left: a request without a reply.
-      answer = SuggestionReply();
+      answer = SuggestionReply(std::string(), ReplyKind::kNoReply);
     }
     if (Stopped()) return Step::kStopped;
     run_.tally.Count(answer.kind);

@@ -220,6 +220,23 @@ TEST_F(HarvestCrashTest, AStopAtAnyPointThenARunToTheEndWritesEachWordOnce) {
   }
 }
 
+TEST_F(HarvestCrashTest, AStateThatCannotBeReadNowRefusesTheStartAndIsKept) {
+  // A read error is no sign of damage: the state is left as it is, for a later start.
+  const Reference ref = ReferenceOf(OutputFormat::kGbk);
+  SimulatedDisk disk;
+  ASSERT_EQ(Harvest(disk, OutputFormat::kGbk, 0ms, 5).end, HarvestEnd::kStopped);
+  const std::filesystem::path state = HarvestStateFile::ForOutput(output_);
+  const std::string saved = disk.Bytes(state);
+  disk.FailReads(true);
+  const Outcome refused = Harvest(disk, OutputFormat::kGbk, 0ms);
+  EXPECT_EQ(refused.end, HarvestEnd::kRefused);
+  EXPECT_NE(refused.notices.find("cannot be read"), std::string::npos) << refused.notices;
+  EXPECT_EQ(refused.requests, 0u);
+  EXPECT_EQ(disk.Bytes(state), saved);
+  disk.FailReads(false);
+  ExpectTheReference(disk, ref, Harvest(disk, OutputFormat::kGbk, 0ms));
+}
+
 TEST_F(HarvestCrashTest, TheOutputIsSyncedOncePerSavedPointAndOnceAtTheEnd) {
   // Saved at the default interval, a quick harvest saves as each seed begins, and syncs its
   // output for those two points and at the end: never once a word.

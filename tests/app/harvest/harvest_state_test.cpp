@@ -174,6 +174,12 @@ TEST(HarvestState, FilesThatCannotBeUsedAreRefusedWithTheReason) {
   std::string overclaim = good + CheckpointRecord(3, 7, 13, 120);
   std::string backwards = good + CheckpointRecord(1, 3, 9, 99);
   std::string second_harvest = good + HarvestRecord("gbk-crlf", Sample().seeds, 0);
+  // A word twice in one seed (a seen set holds each once), or the seed itself as its word.
+  std::string twice =
+      good + WordsRecord(Sample().words, Sample().depths, 0, 1) + CheckpointRecord(2, 4, 10, 120);
+  std::string the_seed = good.substr(0, good.find("\nW ") + 1) +
+                         WordsRecord(Strings{"reddress"}, std::vector<int>{1}, 0, 1) +
+                         CheckpointRecord(1, 1, 7, 70);
   std::string seed_out_of_range =
       good.substr(0, second_record) + SeedRecord(9, 1, 17) + CheckpointRecord(0, 0, 1, 17);
   struct Case {
@@ -203,6 +209,8 @@ TEST(HarvestState, FilesThatCannotBeUsedAreRefusedWithTheReason) {
       {"a point going back", backwards, "does not agree", StateTrouble::kDamaged},
       {"a second harvest record", second_harvest, "second harvest record", StateTrouble::kDamaged},
       {"a seed that is not in the list", seed_out_of_range, "out of order", StateTrouble::kDamaged},
+      {"a word twice", twice, "already has", StateTrouble::kDamaged},
+      {"the seed as its own word", the_seed, "already has", StateTrouble::kDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

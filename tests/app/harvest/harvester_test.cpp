@@ -154,6 +154,59 @@ TEST_F(HarvesterTest, ANewHarvestClearsTheListAndAppendsToTheFile) {
   EXPECT_EQ(FileBytes(output_), "kept\r\nq1\r\nq1\r\n");
 }
 
+TEST_F(HarvesterTest, AFreshHarvestBeginsItsFirstWordOnALineOfItsOwn) {
+  // A file that ends in a line cut off (another program's, or a harvest's whose state is gone)
+  // keeps that line as it is: the first word is not glued to it.
+  for (const auto& [before, after] : {std::pair<std::string, std::string>{"half", "half\r\n"},
+                                      {"half\r", "half\r\n"},
+                                      {"whole\r\n", "whole\r\n"}}) {
+    { std::ofstream(output_, std::ios::binary) << before; }
+    FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1"})}});
+    Harvest("q", fetch);
+    EXPECT_EQ(FileBytes(output_), after + "q1\r\n");
+  }
+}
+
+TEST_F(HarvesterTest, AFreshHarvestNeverMixesTwoFormatsInOneFile) {
+  // GBK lines, then a CSV harvest into the same file: refused, naming the file and its format;
+  // the same format goes on appending.
+  { std::ofstream(output_, std::ios::binary) << G("连衣裙") << "\r\n"; }
+  const std::string before = FileBytes(output_);
+  FakeFetch fetch(std::map<std::string, std::string>{{"q", Reply({"q1"})}});
+  view_.SetKeywordText("q");
+  HarvestSettings settings = Settings();
+  for (const OutputFormat format : {OutputFormat::kCsv, OutputFormat::kUtf8}) {
+    settings.output_format = format;
+    Harvester harvester(view_, fetch.Function(), settings);
+    harvester.StartHarvest();
+    harvester.WaitForWorker();
+    EXPECT_EQ(harvester.Report().end, HarvestEnd::kRefused);
+    EXPECT_EQ(view_.Statuses().back(), kStatusFormatClash);
+    EXPECT_NE(view_.Notices().back().find(output_.filename().string()), std::string::npos);
+    EXPECT_NE(view_.Notices().back().find("holds words in the format gbk"), std::string::npos)
+        << view_.Notices().back();
+    EXPECT_EQ(FileBytes(output_), before);
+  }
+  EXPECT_TRUE(fetch.Requests().empty());
+  Harvest("q", fetch);
+  EXPECT_EQ(FileBytes(output_), before + "q1\r\n");
+}
+
+TEST_F(HarvesterTest, AReplyTooLargeForMemoryIsARequestWithoutAReply) {
+  FakeFetch fetch({});
+  fetch.SetHook([](const std::string& word, std::stop_token) -> SuggestionReply {
+    if (word == "q1") throw std::bad_alloc();
+    return SuggestionReply(word == "q" ? Reply({"q1", "q2"}) : std::string());
+  });
+  view_.SetKeywordText("q");
+  Harvester harvester(view_, fetch.Function(), Settings());
+  harvester.StartHarvest();
+  harvester.WaitForWorker();
+  EXPECT_EQ(harvester.Report().end, HarvestEnd::kFinished);
+  EXPECT_EQ(harvester.Report().counts.no_reply, 1);
+  EXPECT_EQ(Column(2), (Strings{"q1", "q2"}));
+}
+
 TEST_F(HarvesterTest, AnUnwritableOutputFilePausesTheHarvestSayingWhy) {
   output_ = dir_;  // a folder cannot be opened for writing
   FakeFetch fetch(

@@ -21,8 +21,8 @@ int wmain(int argc, wchar_t** argv) {
   const DWORD share = spreadsheet ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int i = 0; i < 6000 && file == INVALID_HANDLE_VALUE; ++i) {
-    file = CreateFileW(argv[1], GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = CreateFileW(argv[1], GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
     if (file == INVALID_HANDLE_VALUE) Sleep(10);
   }
   if (file == INVALID_HANDLE_VALUE) {

@@ -127,6 +127,11 @@ void SimulatedDisk::ClearFaults() {
   faults_.clear();
 }
 
+void SimulatedDisk::FailReads(bool fail) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fail_reads_ = fail;
+}
+
 int SimulatedDisk::Operations() {
   std::lock_guard<std::mutex> lock(mutex_);
   return operations_;
@@ -257,6 +262,7 @@ bool SimulatedDisk::Read(const std::filesystem::path& path, uint64_t offset, siz
                          std::string& out, FileError* error) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (crashed_) return Fail(error, "the disk is gone");
+  if (fail_reads_) return Fail(error, "read-eio: " + Key(path));
   const Inode* inode = Find(path);
   if (!inode) return Fail(error, "no such file: " + Key(path));
   out = offset >= inode->data.size() ? std::string()

@@ -52,6 +52,8 @@ class SimulatedDisk : public FileOps {
   bool Crashed();
   void Fault(DiskFault fault, int at, int times = 1 << 30);
   void ClearFaults();
+  // Every read fails (an I/O error) while set.
+  void FailReads(bool fail);
   // Mutating operations so far, and output syncs so far of `path`.
   int Operations();
   int Syncs(const std::filesystem::path& path);
@@ -103,6 +105,7 @@ class SimulatedDisk : public FileOps {
   int operations_ = 0;
   int crash_at_ = 0;
   bool crashed_ = false;
+  bool fail_reads_ = false;
   struct ActiveFault {
     DiskFault fault;
     int at;
