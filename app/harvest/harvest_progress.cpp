@@ -314,13 +314,15 @@ bool HarvestProgress::Finish() {
     failure_ = why;
     return false;
   }
-  keeping_ = false;
   // Marked first: should the state stay (another program holds it), the next start finds the
   // harvest finished rather than taking it up again.
-  const bool marked = !rewrite_ && file_.MarkFinished(nullptr);
-  if (file_.Remove(&why) || marked) return true;
-  failure_ = why;
-  return false;
+  marked_ = marked_ || (!rewrite_ && file_.MarkFinished(nullptr));
+  if (!file_.Remove(&why) && !marked_) {
+    failure_ = why;
+    return false;
+  }
+  keeping_ = false;
+  return true;
 }
 
 void HarvestProgress::Fail(const std::string& why) {

@@ -135,6 +135,7 @@ class HarvestProgress {
   SavePoint point_;
   SavePoint saved_;
   bool rewrite_ = true;  // the next save writes the whole file
+  bool marked_ = false;  // the state file says the harvest finished
   Clock::time_point last_save_{};
   std::string error_;
   bool error_told_ = false;

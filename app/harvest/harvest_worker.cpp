@@ -159,9 +159,9 @@ HarvestEnd HarvestWorker::Harvest() {
     if (step == Step::kFailed) return HarvestEnd::kWriteFailed;
   }
   // Finished only once every word is on the disk.
-  if (!progress_.Finish()) {
-    WriteFailed(progress_.Failure(), false);
-    return HarvestEnd::kWriteFailed;
+  Step failed = Step::kGoOn;
+  if (!Keep([&] { return progress_.Finish(); }, false, failed)) {
+    return failed == Step::kStopped ? HarvestEnd::kStopped : HarvestEnd::kWriteFailed;
   }
   if (!Act([&] {
         view_.EnsureVisible(view_.RowCount());
@@ -198,13 +198,17 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
   const std::string& seed = seeds_[n - 1];
   const std::string normalised = NormaliseSeed(seed);
   const int number = static_cast<int>(n);
+  seed_ = n;
   if (!taken_up) {
     seen_.Clear();
     seen_.Insert(normalised);
     depths_.assign(1, 0);
     cursor_ = 0;
     unplaced_.clear();
-    if (!progress_.BeginSeed(number, next_row_)) return WriteFailed(progress_.Failure(), true);
+    Step failed = Step::kGoOn;
+    if (!Keep([&] { return progress_.BeginSeed(number, next_row_); }, true, failed)) {
+      return failed;
+    }
   }
   const std::string status =
       taken_up ? ResumeStatusText(number, seed, next_row_ - 1) : SeedStatusText(number, seed);
@@ -269,7 +273,8 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
     if (wrote == Step::kFailed) return Step::kFailed;
     // Every word up to here is in the file, and each has its depth: a point to save.
     if (unplaced_.empty()) progress_.Reached(cursor_, seen_.Size() - 1, next_row_);
-    if (!progress_.MaybeSave(seen_, depths_)) return WriteFailed(progress_.Failure(), false);
+    Step failed = Step::kGoOn;
+    if (!Keep([&] { return progress_.MaybeSave(seen_, depths_); }, false, failed)) return failed;
     ReportSaveError();
     if (!PauseWithEvents(static_cast<int>(settings_.backoff.pause.count()), 0, stop_)) {
       return Step::kStopped;
@@ -309,7 +314,8 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
     const std::chrono::milliseconds wait = backoff_.Refused(answer.retry_after);
     if (backoff_.ShouldPause()) {
       // Kept before it is said: a new start may come as soon as the button is there.
-      if (!progress_.Save(seen_, depths_)) return WriteFailed(progress_.Failure(), false);
+      Step failed = Step::kGoOn;
+      if (!Keep([&] { return progress_.Save(seen_, depths_); }, false, failed)) return failed;
       const int refusals = backoff_.RefusalsInARow();
       if (answer.retry_after.count() > 0 && !Act([&] {
             view_.Notice("the service asked for a wait of " +
@@ -327,7 +333,8 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
       return Step::kPaused;
     }
     run_.tally.CountWait(wait);
-    if (!progress_.MaybeSave(seen_, depths_)) return WriteFailed(progress_.Failure(), false);
+    Step failed = Step::kGoOn;
+    if (!Keep([&] { return progress_.MaybeSave(seen_, depths_); }, false, failed)) return failed;
     const int refusals = backoff_.RefusalsInARow();
     if (!WaitOut(wait, [&](long long seconds) { return WaitStatusText(seconds, refusals); })) {
       return Step::kStopped;
@@ -394,36 +401,66 @@ HarvestWorker::Step HarvestWorker::WriteLines(
 
 bool HarvestWorker::WriteRecord(const std::string& record, const std::string& preamble,
                                 FileError& error) {
+  return Persist(
+      [&](FileError& why) {
+        std::lock_guard<std::mutex> lock(output_mutex_);
+        return !Stopped() &&
+               Files().Append(settings_.output_file, record, true, preamble, &why, stop_);
+      },
+      error);
+}
+
+bool HarvestWorker::Persist(const std::function<bool(FileError& error)>& step, FileError& error) {
   using std::chrono::milliseconds;
   const milliseconds longest =
       std::max(milliseconds(1), std::min(settings_.backoff.cap, kLongestHeldWait));
   milliseconds wait = std::clamp(settings_.backoff.first, milliseconds(1), kFirstHeldWait);
+  bool held = false;
   for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(output_mutex_);
-      if (Stopped()) return false;
-      error = {};
-      if (Files().Append(settings_.output_file, record, true, preamble, &error, stop_)) {
-        return true;
+    error = {};
+    if (step(error)) {
+      // The file is free again: the status says what the harvest does once more.
+      if (held && seed_ > 0 && !Act([&] {
+            view_.SetStatusText(SeedStatusText(static_cast<int>(seed_), seeds_[seed_ - 1]));
+          })) {
+        return false;
       }
+      return true;
     }
     if (Stopped() || !error.held) return false;
-    // A spreadsheet that has the file open denies others writing to it: wait until it lets go.
+    // A spreadsheet that has the output open denies others writing to it, an antivirus that
+    // has the state open denies replacing it: wait until it lets go.
     const std::string name = Utf8ToGbk(PathText(settings_.output_file.filename()));
     if (!told_held_ && !Act([&] {
-          view_.Notice("the output file " + PathText(settings_.output_file) +
-                       " is held open by another program; the harvest waits until it is "
-                       "released (" +
-                       error.text + ")");
+          view_.Notice(
+              "a file of the harvest is held open by another program; the harvest "
+              "waits until it is released (" +
+              error.text + ")");
         })) {
       return false;
     }
     told_held_ = true;
+    held = true;
     if (!WaitOut(wait, [&](long long seconds) { return HeldStatusText(name, seconds); })) {
       return false;
     }
     wait = std::min(wait * 2, longest);
   }
+}
+
+bool HarvestWorker::Keep(const std::function<bool()>& step, bool state, Step& failed) {
+  FileError error;
+  if (Persist(
+          [&](FileError& why) {
+            if (step()) return true;
+            why = progress_.Failure();
+            return false;
+          },
+          error)) {
+    return true;
+  }
+  failed = Stopped() ? Step::kStopped : WriteFailed(error, state);
+  return false;
 }
 
 HarvestWorker::Step HarvestWorker::WriteFailed(const FileError& error, bool state) {

@@ -55,6 +55,15 @@ class HarvestWorker {
   // Appends one record, waiting while another program holds the file; false, with `error`,
   // when the file refused it or the run was stopped.
   bool WriteRecord(const std::string& record, const std::string& preamble, FileError& error);
+  // Runs `step` until it works; while another program holds a file it needs (`error.held`),
+  // waits with a countdown in the status line until it is released (the status is then the
+  // seed's again) or the run is stopped. False, with `error`, when it failed otherwise or the
+  // run was stopped.
+  bool Persist(const std::function<bool(FileError& error)>& step, FileError& error);
+  // Runs a step of the progress (a save, a seed's beginning, the end) as Persist does; when it
+  // fails, the harvest ends as WriteFailed ends it (`state`: the state file failed) and
+  // `failed` says how.
+  bool Keep(const std::function<bool()>& step, bool state, Step& failed);
   // Ends the harvest on an output file or a state that cannot be written: kept where it stood,
   // the cause said.
   Step WriteFailed(const FileError& error, bool state);
@@ -89,6 +98,7 @@ class HarvestWorker {
   // The UTF-8 form of the last reply, when the fetch kept it.
   std::string reply_utf8_;
   bool told_held_ = false;
+  size_t seed_ = 0;  // the seed in progress, from 1; 0 before the first
 };
 
 }  // namespace lw

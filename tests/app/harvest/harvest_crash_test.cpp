@@ -43,6 +43,7 @@ struct Outcome {
   std::string status;
   std::string notices;
   size_t requests = 0;
+  std::vector<std::string> statuses;  // GBK, in order
 };
 
 class HarvestCrashTest : public ::testing::Test {
@@ -82,6 +83,7 @@ class HarvestCrashTest : public ::testing::Test {
     outcome.rows = view.Rows();
     const auto statuses = view.Statuses();
     outcome.status = statuses.empty() ? "" : GbkToUtf8Text(statuses.back());
+    outcome.statuses = statuses;
     for (const std::string& notice : view.Notices())
       outcome.notices += notice + "\n";
     outcome.requests = fetch.Requests().size();
@@ -218,6 +220,25 @@ TEST_F(HarvestCrashTest, AStopAtAnyPointThenARunToTheEndWritesEachWordOnce) {
       if (HasFailure()) return;
     }
   }
+}
+
+TEST_F(HarvestCrashTest, AnOutputFileAnotherProgramHoldsIsWaitedForWithACountdown) {
+  const Reference ref = ReferenceOf(OutputFormat::kGbk);
+  SimulatedDisk disk;
+  // The first words' appends meet a file held open, three times over, then it is let go.
+  disk.Fault(DiskFault::kHeld, 12, 3);
+  const Outcome held = Harvest(disk, OutputFormat::kGbk, 0ms);
+  ExpectTheReference(disk, ref, held);
+  const std::string wait = HeldStatusText(G("words.txt"), 1);
+  const auto first = std::find(held.statuses.begin(), held.statuses.end(), wait);
+  ASSERT_NE(first, held.statuses.end());
+  // Said once in a notice; once the file is free the status is the harvest's again.
+  EXPECT_EQ(std::count(held.notices.begin(), held.notices.end(), '\n'), 1) << held.notices;
+  EXPECT_NE(held.notices.find("held open by another program"), std::string::npos);
+  const auto after =
+      std::find_if(first, held.statuses.end(), [&](const std::string& s) { return s != wait; });
+  ASSERT_NE(after, held.statuses.end());
+  EXPECT_EQ(after->rfind(G("运行状态：正在采集第【"), 0), 0u) << GbkToUtf8Text(*after);
 }
 
 TEST_F(HarvestCrashTest, AStateThatCannotBeReadNowRefusesTheStartAndIsKept) {
