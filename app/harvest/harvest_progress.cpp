@@ -266,6 +266,7 @@ SavedHarvest HarvestProgress::Snapshot(const SeenSet& seen, const std::vector<in
 }
 
 bool HarvestProgress::Save(const SeenSet& seen, const std::vector<int>& depths) {
+  failure_ = {};
   if (!keeping_ || (!rewrite_ && point_ == saved_)) return true;
   // A worker stopped before it took the saved seed up has nothing to save from: the file keeps
   // the point it holds.
@@ -274,10 +275,7 @@ bool HarvestProgress::Save(const SeenSet& seen, const std::vector<int>& depths) 
   }
   // The output file's words up to the point are on the disk before the point says so.
   FileError why;
-  if (!files_.SyncData(output_, &why)) {
-    failure_ = why;
-    return false;
-  }
+  if (!SyncOutput(why)) return false;
   bool saved;
   if (rewrite_) {
     saved = file_.Rewrite(Snapshot(seen, depths), &why);
@@ -308,12 +306,10 @@ bool HarvestProgress::MaybeSave(const SeenSet& seen, const std::vector<int>& dep
 }
 
 bool HarvestProgress::Finish() {
+  failure_ = {};
   if (!keeping_) return true;
   FileError why;
-  if (!files_.SyncData(output_, &why)) {
-    failure_ = why;
-    return false;
-  }
+  if (!SyncOutput(why)) return false;
   // Marked first: should the state stay (another program holds it), the next start finds the
   // harvest finished rather than taking it up again.
   marked_ = marked_ || (!rewrite_ && file_.MarkFinished(nullptr));
@@ -323,6 +319,22 @@ bool HarvestProgress::Finish() {
   }
   keeping_ = false;
   return true;
+}
+
+bool HarvestProgress::SyncOutput(FileError& why) {
+  // A write-back that failed may have lost bytes that a later sync does not write again (the
+  // system marks them written): from then on no point can vouch for the output file, and the
+  // next start goes on from the last one saved, checking what follows it.
+  if (sync_failed_) {
+    why = {"an earlier sync of the output file failed", false, false};
+    failure_ = why;
+    return false;
+  }
+  if (files_.SyncData(output_, &why)) return true;
+  failure_ = why;
+  // Another program holding the file only kept the sync from being tried.
+  sync_failed_ = !why.held;
+  return false;
 }
 
 void HarvestProgress::Fail(const std::string& why) {

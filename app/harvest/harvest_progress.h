@@ -112,7 +112,8 @@ class HarvestProgress {
   void Fail(const std::string& why);
   SavedHarvest Snapshot(const SeenSet& seen, const std::vector<int>& depths) const;
   ResumeStart StartAfresh(ResumeStart r);
-  bool SyncOutput();
+  // Syncs the output file; false for good once a sync has failed.
+  bool SyncOutput(FileError& why);
 
   FileOps& files_;
   std::filesystem::path output_;
@@ -136,6 +137,7 @@ class HarvestProgress {
   SavePoint saved_;
   bool rewrite_ = true;  // the next save writes the whole file
   bool marked_ = false;  // the state file says the harvest finished
+  bool sync_failed_ = false;
   Clock::time_point last_save_{};
   std::string error_;
   bool error_told_ = false;

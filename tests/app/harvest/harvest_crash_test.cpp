@@ -160,24 +160,38 @@ TEST_F(HarvestCrashTest, APowerCutAtAnyOperationLosesNoWordAndWritesNoneTwice) {
 }
 
 TEST_F(HarvestCrashTest, AFailingDiskNeverEndsFinishedOverWordsItDoesNotHold) {
-  // Each failure from operation N on (a held file twice only): a harvest that ends finished
+  // Each failure from operation N on (a held file twice only; a failed sync once, then the
+  // power goes: the bytes that sync lost are not on the disk): a harvest that ends finished
   // holds every word on the disk; one that does not goes on to the reference once the cause is
   // gone.
-  const DiskFault faults[] = {DiskFault::kWriteIo,     DiskFault::kShortThenFull,
-                              DiskFault::kSyncIo,      DiskFault::kRenameFails,
-                              DiskFault::kRemoveFails, DiskFault::kHeld};
+  struct Failure {
+    DiskFault fault;
+    int times;
+    bool then_power_cut;
+    const char* name;
+  };
+  constexpr int kAlways = 1 << 30;
+  const Failure failures[] = {
+      {DiskFault::kWriteIo, kAlways, false, "write-eio"},
+      {DiskFault::kShortThenFull, kAlways, false, "short-then-full"},
+      {DiskFault::kSyncIo, kAlways, false, "sync-eio"},
+      {DiskFault::kSyncIo, 1, true, "sync-eio-once-then-power-cut"},
+      {DiskFault::kRenameFails, kAlways, false, "rename-fails"},
+      {DiskFault::kRemoveFails, kAlways, false, "remove-fails"},
+      {DiskFault::kHeld, 2, false, "held-twice"},
+  };
   int cases = 0;
   for (const OutputFormat format : kFormats) {
     const Reference ref = ReferenceOf(format);
     for (int n = 1; n <= ref.operations; n += kStride) {
-      for (const DiskFault fault : faults) {
-        const std::string name = std::string(OutputFormatName(format)) + "/" + std::to_string(n) +
-                                 "/" + test::DiskFaultName(fault);
+      for (const Failure& failure : failures) {
+        const std::string name =
+            std::string(OutputFormatName(format)) + "/" + std::to_string(n) + "/" + failure.name;
         if (!Chosen(name)) continue;
         SCOPED_TRACE(name);
         ++cases;
         SimulatedDisk disk;
-        disk.Fault(fault, n, fault == DiskFault::kHeld ? 2 : 1 << 30);
+        disk.Fault(failure.fault, n, failure.times);
         const Outcome first = Harvest(disk, format, 0ms);
         if (first.end == HarvestEnd::kFinished) {
           EXPECT_TRUE(disk.DurableBytes(output_) == ref.bytes);
@@ -193,6 +207,7 @@ TEST_F(HarvestCrashTest, AFailingDiskNeverEndsFinishedOverWordsItDoesNotHold) {
         } else {
           EXPECT_EQ(first.end, HarvestEnd::kWriteFailed) << first.status;
           disk.ClearFaults();
+          if (failure.then_power_cut) disk.Rebuild(PowerLoss::kUnsyncedLost);
           ExpectTheReference(disk, ref, Harvest(disk, format, 0ms));
         }
         if (HasFailure()) return;

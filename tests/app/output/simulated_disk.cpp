@@ -234,6 +234,7 @@ bool SimulatedDisk::Begin(DiskOp op, const std::filesystem::path& path, FileErro
     }
     if (!applies) continue;
     --f.times;
+    sync_failed_ = f.fault == DiskFault::kSyncIo && op == DiskOp::kSyncData;
     if (f.fault == DiskFault::kShortThenFull && partial) {
       *partial = true;
       return true;
@@ -308,10 +309,21 @@ bool SimulatedDisk::Write(const std::filesystem::path& path, std::string_view by
 
 bool SimulatedDisk::SyncData(const std::filesystem::path& path, FileError* error) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!Begin(DiskOp::kSyncData, path, error)) return false;
   Inode* inode = Find(path);
+  sync_failed_ = false;
+  if (!Begin(DiskOp::kSyncData, path, error)) {
+    if (inode && sync_failed_) {
+      // The write-back failed: what it was to write is lost to the disk.
+      inode->lost_from = Common(inode->data, inode->synced);
+      inode->lost_to = inode->data.size();
+    }
+    return false;
+  }
   if (!inode) return Fail(error, "no such file: " + Key(path));
   inode->synced = inode->data;
+  const size_t to = std::min(inode->lost_to, inode->synced.size());
+  for (size_t i = inode->lost_from; i < to; ++i)
+    inode->synced[i] = '\0';
   ++inode->syncs;
   return true;
 }

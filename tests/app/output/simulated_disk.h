@@ -38,7 +38,9 @@ enum class DiskOp { kAppend, kWrite, kSyncData, kSyncFolder, kReplace, kRemove, 
 enum class DiskFault {
   kWriteIo,        // an append or write fails, nothing written
   kShortThenFull,  // an append or write writes half its bytes, then the disk is full
-  kSyncIo,         // a sync fails
+  // A sync fails, and the bytes it was to write never reach the disk, not even with a later
+  // sync (the page cache marks them clean, as Linux does).
+  kSyncIo,
   kRenameFails,
   kRemoveFails,
   kHeld,  // another program holds the file (a sharing violation)
@@ -89,6 +91,8 @@ class SimulatedDisk : public FileOps {
     std::string data;    // as the program sees it
     std::string synced;  // as it was at its last sync
     int syncs = 0;
+    // Bytes a failed sync lost: the disk holds zeros there whatever later syncs write.
+    size_t lost_from = 0, lost_to = 0;
   };
   // Counts a mutating operation of kind `op` on `path`; false (with `error` set) when it must
   // not happen: the power has gone, or a fault answers it. `partial` is set for a short write.
@@ -106,6 +110,7 @@ class SimulatedDisk : public FileOps {
   int crash_at_ = 0;
   bool crashed_ = false;
   bool fail_reads_ = false;
+  bool sync_failed_ = false;  // the last operation was a sync a fault failed
   struct ActiveFault {
     DiskFault fault;
     int at;
