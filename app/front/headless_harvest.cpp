@@ -5,6 +5,7 @@
 #include "app/front/headless_view.h"
 #include "app/harvest/harvester.h"
 #include "app/harvest/seed_text.h"
+#include "app/harvest/text_file.h"
 #include "base/path_text.h"
 #include "base/wait.h"
 #include "base/whole_file.h"
@@ -21,7 +22,19 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
                  PathText(command.seeds_file).c_str(), UsageText().c_str());
     return kExitUsage;
   }
-  std::string keyword_text = SeedFileToKeywordText(seeds);
+  // As Notepad, Excel or WPS saved it: UTF-8, UTF-16, or GBK on a Chinese Windows.
+  DecodedText decoded;
+  std::string why;
+  if (!DecodeTextFile(seeds, decoded, &why)) {
+    std::fprintf(stderr, "harvester: the seeds file %s cannot be read as text: %s\n",
+                 PathText(command.seeds_file).c_str(), why.c_str());
+    return kExitUsage;
+  }
+  if (decoded.encoding == TextEncoding::kGbk) {
+    std::fprintf(stderr, "harvester: the seeds file %s is not UTF-8: it is read as GBK\n",
+                 PathText(command.seeds_file).c_str());
+  }
+  std::string keyword_text = SeedFileToKeywordText(decoded.utf8);
   if (keyword_text.empty()) {
     std::fprintf(stderr, "harvester: the seeds file %s holds no seed\n",
                  PathText(command.seeds_file).c_str());

@@ -35,9 +35,8 @@ HarvestProgress::HarvestProgress(FileOps& files, std::filesystem::path output, O
       save_interval_(save_interval),
       file_(files_, HarvestStateFile::ForOutput(output_)) {}
 
-uint64_t HarvestProgress::OutputLength() const {
-  uint64_t size = 0;
-  return files_.Size(output_, size, nullptr) ? size : 0;
+bool HarvestProgress::OutputLength(uint64_t& length, FileError* why) const {
+  return files_.Size(output_, length, why);
 }
 
 ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool fresh,
@@ -52,9 +51,10 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
   if (!lock_) {
     r.refused = true;
     r.held = why.held;
+    r.unwritable = !why.held;
     r.notice = why.held ? "the output file " + PathText(output_) +
-                              " is in use by another harvest (in this program or another); a "
-                              "second one would mix its words in"
+                              " is in use by another harvest (in this program or another) or held "
+                              "by another program; a second harvest would mix its words in"
                         : why.text;
     return r;
   }
@@ -113,7 +113,9 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
 
   const std::optional<OutputFormat> format = StateOutputFormat(saved.format);
   if (!format) return refuse("it was saved for an output format this version does not write");
-  const uint64_t length = OutputLength();
+  uint64_t length = 0;
+  if (!OutputLength(length, &why))
+    return refuse("the output file cannot be looked at (" + why.text + ")");
   if (length < saved.output_length) {
     return refuse("the output file is gone or shorter than the state records");
   }
@@ -155,7 +157,10 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
     }
     cut += lines.lengths[good];
   }
-  if (cut < std::max(lines.size, length) && !files_.Truncate(output_, cut, &why)) {
+  // A finished harvest's state left behind: whatever follows its words is not this harvest's to
+  // cut (nothing more will be written).
+  if (!saved.finished && cut < std::max(lines.size, length) &&
+      !files_.Truncate(output_, cut, &why)) {
     return refuse("what the output file holds after its last whole word cannot be cut away (" +
                   why.text + ")");
   }
@@ -193,7 +198,15 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
 }
 
 ResumeStart HarvestProgress::StartAfresh(ResumeStart r) {
-  const uint64_t length = OutputLength();
+  uint64_t length = 0;
+  FileError why;
+  if (!OutputLength(length, &why)) {
+    r.refused = true;
+    r.unwritable = true;
+    keeping_ = false;
+    r.notice = why.text;
+    return r;
+  }
   if (length > 0) {
     // One file, one format: a harvest in another one would make it unreadable.
     std::string head;
@@ -217,15 +230,17 @@ ResumeStart HarvestProgress::StartAfresh(ResumeStart r) {
       files_.Append(output_, end, false, {}, nullptr);
     }
   }
-  base_offset_ = OutputLength();
+  OutputLength(base_offset_, nullptr);
   return r;
 }
 
 bool HarvestProgress::BeginSeed(int seed, int first_row) {
   if (!keeping_) return true;
+  uint64_t length = 0;
+  if (!OutputLength(length, &failure_)) return false;
   seed_ = seed;
   seed_first_row_ = first_row;
-  seed_offset_ = std::max(OutputLength(), base_offset_);
+  seed_offset_ = std::max(length, base_offset_);
   unwritten_.clear();
   point_ = {0, 0, first_row, seed_offset_};
   rewrite_ = true;
@@ -240,7 +255,10 @@ bool HarvestProgress::BeginSeed(int seed, int first_row) {
 }
 
 void HarvestProgress::Reached(uint64_t cursor, size_t words, int next_row) {
-  point_ = {cursor, words, next_row, std::max(OutputLength(), seed_offset_)};
+  // A file that cannot be looked at now leaves the point where it was.
+  uint64_t length = 0;
+  if (OutputLength(length, nullptr))
+    point_ = {cursor, words, next_row, std::max(length, seed_offset_)};
 }
 
 SavedHarvest HarvestProgress::Snapshot(const SeenSet& seen, const std::vector<int>& depths) const {

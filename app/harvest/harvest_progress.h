@@ -41,6 +41,7 @@ struct ResumeStart {
   bool refused = false;
   bool held = false;
   bool format_clash = false;  // refused: the output file holds words in another format
+  bool unwritable = false;    // refused: the output file cannot be opened or looked at
   // The saved harvest had already finished (its state was left by an end cut short): there is
   // nothing more to do, and its words are in `earlier`.
   bool finished = false;
@@ -108,7 +109,7 @@ class HarvestProgress {
   const std::filesystem::path& StatePath() const { return file_.Path(); }
 
  private:
-  uint64_t OutputLength() const;
+  bool OutputLength(uint64_t& length, FileError* why) const;
   void Fail(const std::string& why);
   SavedHarvest Snapshot(const SeenSet& seen, const std::vector<int>& depths) const;
   ResumeStart StartAfresh(ResumeStart r);

@@ -107,9 +107,11 @@ HarvestEnd HarvestWorker::Harvest() {
   }
   if (start.refused) {
     // Said, and nothing written: the start button is there again.
-    const std::string& status = start.held           ? kStatusOutputInUse
-                                : start.format_clash ? kStatusFormatClash
-                                                     : kStatusStateRefused;
+    const std::string name = Utf8ToGbk(PathText(settings_.output_file.filename()));
+    const std::string status = start.held           ? kStatusOutputInUse
+                               : start.format_clash ? kStatusFormatClash
+                               : start.unwritable   ? UnwritableStatusText(name, false)
+                                                    : kStatusStateRefused;
     if (!Act([&] {
           view_.Notice(start.notice);
           view_.SetStatusText(status);

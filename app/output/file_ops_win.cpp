@@ -24,11 +24,15 @@ bool HeldCode(DWORD code) {
          code == ERROR_ACCESS_DENIED;
 }
 
-bool Fail(FileError* error, const char* what, const std::filesystem::path& path, DWORD code) {
+// `denied_is_held`: a denied access means another program has the file open (a rename over a
+// file or a removal of one that is open without delete sharing is denied so).
+bool Fail(FileError* error, const char* what, const std::filesystem::path& path, DWORD code,
+          bool denied_is_held = false) {
   if (error) {
     error->text =
         std::string(what) + " " + PathText(path) + " (error " + std::to_string(code) + ")";
-    error->held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    error->held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+                  (denied_is_held && code == ERROR_ACCESS_DENIED);
     error->full = code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL;
   }
   return false;
@@ -187,9 +191,18 @@ class WinFileOps : public FileOps {
     // alone does not promise that everywhere (Wine lets concurrent appends overwrite each other).
     static std::mutex in_process;  // a second lock from this process would wait for itself
     std::lock_guard<std::mutex> guard(in_process);
+    // Never waited for without end: another program's lock on the range makes it a file held.
     OVERLAPPED low{};
-    const bool locked =
-        LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, kAppendLockHigh, &low);
+    bool locked = false;
+    for (int i = 0; i < 200 && !locked; ++i) {
+      locked = LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                          MAXDWORD, kAppendLockHigh, &low);
+      if (!locked && GetLastError() != ERROR_LOCK_VIOLATION) break;
+      if (!locked) Sleep(10);
+    }
+    if (!locked && GetLastError() == ERROR_LOCK_VIOLATION) {
+      return Fail(error, "cannot lock", path, ERROR_LOCK_VIOLATION);
+    }
     // The size is read under the lock, so that only one writer finds the file empty.
     std::string with_preamble;
     LARGE_INTEGER size{};
@@ -237,7 +250,7 @@ class WinFileOps : public FileOps {
                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
                },
                code) ||
-           Fail(error, "cannot rename to", to, code);
+           Fail(error, "cannot rename to", to, code, true);
   }
 
   bool Remove(const std::filesystem::path& path, FileError* error) override {
@@ -251,7 +264,7 @@ class WinFileOps : public FileOps {
                  return false;
                },
                code) ||
-           Fail(error, "cannot remove", path, code);
+           Fail(error, "cannot remove", path, code, true);
   }
 
   bool Truncate(const std::filesystem::path& path, uint64_t length, FileError* error) override {

@@ -93,6 +93,12 @@ bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines
         break;
       }
       if (next == std::string_view::npos) break;
+      // Zeros a power cut left run into a record's fields: such a record is not one written.
+      if (start >= trusted &&
+          bytes.substr(start, next - start).find('\0') != std::string_view::npos) {
+        lines.unreadable_tail = true;
+        break;
+      }
       lines.words.push_back(Utf8ToGbk(word));
       lines.lengths.push_back(next - (lines.words.size() == 1 ? 0 : start));
       start = at = next;
@@ -105,6 +111,10 @@ bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines
         break;
       }
       const std::string_view line(bytes.data() + at, nl - at - (gbk ? 1 : 0));
+      if (at >= trusted && line.find('\0') != std::string_view::npos) {
+        lines.unreadable_tail = true;
+        break;
+      }
       lines.words.push_back(gbk ? std::string(line) : Utf8ToGbk(line));
       lines.lengths.push_back(nl + 1 - at);
       at = nl + 1;

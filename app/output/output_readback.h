@@ -33,8 +33,8 @@ inline constexpr uint64_t kTrustEverything = ~uint64_t{0};
 // Reads the records of `bytes`, a part of an output file written in `format` that begins where
 // a record (or the CSV header) begins; `end` and `size` are counted from its start. False, with
 // `error` set, when it holds a record that does not read in that format and begins before
-// `trusted`; one that begins at or after `trusted` (bytes a power cut may have left: zeros, an
-// old block) ends the records there instead.
+// `trusted`; one that begins at or after `trusted` and does not read or holds a NUL byte (bytes a
+// power cut may have left: zeros, an old block) ends the records there instead.
 bool ParseOutputRecords(std::string_view bytes, OutputFormat format, OutputLines& out,
                         std::string* error, uint64_t trusted = kTrustEverything);
 

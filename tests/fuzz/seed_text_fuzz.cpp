@@ -1,10 +1,27 @@
-// Splitting a seeds file into seeds, their normal forms and their characters.
-// Input: a seeds file (UTF-8).
+// Reading a seeds file as Windows programs save it (UTF-8, UTF-16 with a byte-order mark, GBK),
+// then splitting it into seeds, their normal forms and their characters.
+// Input: a seeds file's bytes.
 #include "app/harvest/seed_text.h"
+#include "app/harvest/text_file.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  lw::DecodedText decoded;
+  std::string error;
+  if (!lw::DecodeTextFile(bytes, decoded, &error)) {
+    // Refused with the line it stopped at.
+    FUZZ_CHECK(error.rfind("line ", 0) == 0);
+    return 0;
+  }
+  // Whatever it was, it reads as UTF-8 without a NUL; UTF-8 comes back as it was.
+  FUZZ_CHECK(lw::IsUtf8(decoded.utf8));
+  FUZZ_CHECK(decoded.utf8.find('\0') == std::string::npos);
+  if (lw::IsUtf8(bytes) && bytes.substr(0, 3) != "\xEF\xBB\xBF" &&
+      bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 2) != "\xFE\xFF") {
+    FUZZ_CHECK(decoded.encoding == lw::TextEncoding::kUtf8 && decoded.utf8 == bytes);
+  }
+  const std::string_view file = decoded.utf8;
 
   const std::string text = lw::SeedFileToKeywordText(file);
   const std::vector<std::string> seeds = lw::SplitSeeds(text);

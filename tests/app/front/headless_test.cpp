@@ -21,6 +21,7 @@ using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
 using test::HeadlessTest;
+using test::Holds;
 using test::Lines;
 using test::Strings;
 
@@ -289,6 +290,35 @@ TEST_F(HeadlessTest, BadArgumentsAndSeedFilesAreUsageErrors) {
     EXPECT_EQ(child.Wait(), 2) << argv.back();
     EXPECT_NE(child.Stderr().find("harvester:"), std::string::npos) << argv.back();
   }
+}
+
+TEST_F(HeadlessTest, SeedFilesSavedOnAChineseWindowsAreReadAsTheyWereMeant) {
+  // GBK from Notepad and UTF-16 from Excel harvest the seed they name; a file that is neither
+  // is refused with the line.
+  SuggestServer server;
+  ASSERT_TRUE(server.Start());
+  std::u16string utf16 = u"\uFEFF连衣裙\r\n";
+  std::string excel;
+  for (const char16_t c : utf16) {
+    excel += static_cast<char>(c & 0xFF);
+    excel += static_cast<char>(c >> 8);
+  }
+  for (const auto& [bytes, notice] :
+       {std::pair<std::string, bool>{Utf8ToGbk("连衣裙\r\n"), true}, {excel, false}}) {
+    test::WriteFile(seeds_, bytes);
+    std::filesystem::remove(output_);
+    test::ChildProcess child(Command(server.Endpoint()));
+    ASSERT_EQ(child.Wait(), 0) << child.Stderr();
+    EXPECT_EQ(Holds(child.Stderr(), "is not UTF-8: it is read as GBK"), notice) << child.Stderr();
+    EXPECT_EQ(server.Requests().front().Param("query"), "连衣裙");
+    EXPECT_FALSE(Lines(child.Stdout()).empty());
+    server.ClearRequests();
+  }
+  test::WriteFile(seeds_, "a\nb\n\xFF\xFE\xFD\n");
+  test::ChildProcess broken(Command(server.Endpoint()));
+  EXPECT_EQ(broken.Wait(), 2);
+  EXPECT_TRUE(Holds(broken.Stderr(), "line 3 is neither UTF-8 nor GBK")) << broken.Stderr();
+  EXPECT_TRUE(server.Requests().empty());
 }
 
 }  // namespace

@@ -291,6 +291,14 @@ TEST(OutputReadback, CompleteLinesFromAnOffsetAndWhereTheyEnd) {
   EXPECT_EQ(lines.words, (Strings{"a", "b"}));
   EXPECT_TRUE(lines.unreadable_tail);
   EXPECT_EQ(lines.end, 6u);
+  // Zeros that run into a CSV record's number end the records too, though its word reads.
+  const std::string csv = OutputPreamble(OutputFormat::kCsv) + "1,a,s,1\r\n";
+  test::WriteFile(path, csv + std::string("\0\0", 2) + "5,w,s,2\r\n");
+  ASSERT_TRUE(ReadOutputLines(files, path, 0, lines, &error, OutputFormat::kCsv, csv.size()))
+      << error;
+  EXPECT_EQ(lines.words, Strings{"a"});
+  EXPECT_TRUE(lines.unreadable_tail);
+  EXPECT_EQ(lines.end, csv.size());
 }
 
 TEST(OutputReadback, ALargeFileReadsInPartsAsOneWhole) {
