@@ -269,9 +269,20 @@ fi
 
 # The offline demo as a Windows user runs it: rows printed, the GBK file written beside it.
 mkdir -p "$stage/demo"
-(cd "$stage/demo" && timeout 300 wine "$root/$build/bin/harvester-cli.exe" --headless --demo \
-  --seeds "$(windows_path "$seeds")" >"$stage/demo-rows.txt" 2>"$stage/demo-status.txt")
+run_demo() {
+  rm -f "$stage/demo/"*
+  (cd "$stage/demo" && timeout 300 wine "$root/$build/bin/harvester-cli.exe" --headless --demo \
+    --seeds "$(windows_path "$seeds")" >"$stage/demo-rows.txt" 2>"$stage/demo-status.txt")
+}
+run_demo
 demo_status=$?
+# Wine's own client losing its server (seen once in a CI run, never in the program's code) is no
+# verdict on the program: said, and run once more.
+if [ $demo_status -ne 0 ] && grep -q '^wine client error' "$stage/demo-status.txt"; then
+  echo "   the Wine server went away under the demo ($(head -1 "$stage/demo-status.txt")): run again"
+  run_demo
+  demo_status=$?
+fi
 demo_ok=0
 if [ $demo_status -eq 0 ] && [ -s "$stage/demo-rows.txt" ] &&
   [ "$(cut -f2 "$stage/demo-rows.txt")" = "$(iconv -f GBK -t UTF-8 "$stage/demo/长尾词.txt" | tr -d '\r')" ]; then
