@@ -40,6 +40,8 @@ inline constexpr RectI kRowsText{16, 56, 252, 284};
 inline constexpr RectI kBarStrip{252, 56, 265, 286};
 inline constexpr PointI kOverRows{130, 170};
 inline constexpr PointI kKeywords{337, 100}, kStart{337, 197};
+// The keyword box's first line, inside its border.
+inline constexpr RectI kKeywordsLine{276, 57, 398, 78};
 // Where the pointer rests while the screen is read: on the status line, away from the list.
 inline constexpr PointI kAway{200, 303};
 
@@ -102,6 +104,20 @@ class ResultListTest : public ProgramOnScreenTest {
     if (modifier) FakeKey(modifier, false);
     XSync(probe_, False);
     std::this_thread::sleep_for(300ms);
+  }
+  // Clicks into the keyword box and types `letters`, until the box shows them: a click that
+  // came while the window manager was still giving the window the focus can be lost, and with
+  // it the keys. Ctrl+A first, so that letters of an earlier try are typed over.
+  bool EnterKeywords(Window main, const char* letters) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ClickOn(main, On(kKeywords));
+      std::this_thread::sleep_for(300ms);
+      Key('a', XK_Control_L);
+      for (const char* c = letters; *c; ++c)
+        Key(static_cast<unsigned long>(*c));
+      if (WaitUntilTrue([&] { return InkedColumns(Grab(kKeywordsLine)) >= 10; }, 5s)) return true;
+    }
+    return false;
   }
   // The words of the output file, in order (UTF-8).
   std::vector<std::string> FileWords() {
@@ -193,10 +209,7 @@ class ResultListTest : public ProgramOnScreenTest {
     const Window main = StartProgram(StartArgv(dir_ / "settings.conf"), "霁桐软件");
     ASSERT_NE(main, 0u);
     origin_ = OriginOf(main);
-    ClickOn(main, On(kKeywords));
-    std::this_thread::sleep_for(300ms);
-    for (const char* c = "dress"; *c; ++c)
-      Key(static_cast<unsigned long>(*c));
+    ASSERT_TRUE(EnterKeywords(main, "dress")) << "the keyword box never showed what was typed";
     ClickOn(main, On(kStart));
     auto refusals = [&] {
       int n = 0;
@@ -204,7 +217,12 @@ class ResultListTest : public ProgramOnScreenTest {
         n += r.Param("query") == refused;
       return n;
     };
-    ASSERT_TRUE(WaitUntilTrue([&] { return refusals() >= 2; }, 30s)) << program_->Stderr();
+    if (!WaitUntilTrue([&] { return refusals() >= 2; }, 30s)) {
+      std::filesystem::create_directories(Artefacts());
+      SaveScreen((Artefacts() / (std::string(GetParam().name) + "_no_pause.png")).string());
+      FAIL() << "the harvest did not pause after two refusals: " << service_.Requests().size()
+             << " requests, " << refusals() << " refused; " << program_->Stderr();
+    }
     const ScreenImage at_end = RestingRows();
     const std::vector<std::string> paused = FileWords();
     ASSERT_GE(paused.size(), 14u) << "too few rows to scroll";

@@ -22,6 +22,17 @@ inline std::vector<std::vector<int>> RowEdges(const ScreenImage& image) {
   return rows;
 }
 
+// How many pixel columns of `image` hold an edge of text: a caret, one or two columns wide,
+// holds one or two; a word of a few letters, far more.
+inline int InkedColumns(const ScreenImage& image) {
+  std::vector<bool> inked(size_t(std::max(image.width, 0)));
+  for (const std::vector<int>& row : RowEdges(image)) {
+    for (int x : row)
+      inked[size_t(x)] = true;
+  }
+  return int(std::count(inked.begin(), inked.end(), true));
+}
+
 // How far down the rows of `before` lie in `after`: the shift under which the most pixel rows
 // that show anything agree, and the share that agree; 0 pixels when no shift down makes most
 // of them agree.
