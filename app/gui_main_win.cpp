@@ -64,6 +64,7 @@ int Run(const std::vector<std::string>& args, lw::StopSignals& signals) {
     Tell("harvester: " + error + "\n", true);
     return lw::kExitUsage;
   }
+  if (!settings.notice.empty()) Tell("harvester: " + settings.notice + "\n", false);
   // --demo: either front end harvests from a suggestion service inside the program.
   std::unique_ptr<lw::SuggestServer> demo;
   if (command.demo) {

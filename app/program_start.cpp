@@ -21,6 +21,7 @@ std::optional<int> ReadCommand(const std::vector<std::string>& args, CommandLine
     std::fprintf(stderr, "harvester: %s\n", error.c_str());
     return kExitUsage;
   }
+  if (!settings.notice.empty()) std::fprintf(stderr, "harvester: %s\n", settings.notice.c_str());
   return std::nullopt;
 }
 

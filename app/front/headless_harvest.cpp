@@ -48,6 +48,7 @@ int RunHeadlessHarvest(const CommandLine& command, const AppSettings& settings,
   harvest.max_reply_bytes = settings.max_reply_bytes;
   harvest.backoff = settings.backoff;
   harvest.fresh = command.fresh;
+  harvest.rules = settings.rules;
   if (command.demo) {
     std::fprintf(stderr, "harvester: demo suggestion service at %s\n", harvest.endpoint.c_str());
   }

@@ -52,6 +52,7 @@ int RunWindow(const CommandLine& command, const AppSettings& settings, StopSigna
   s.harvest.max_reply_bytes = settings.max_reply_bytes;
   s.harvest.backoff = settings.backoff;
   s.harvest.fresh = command.fresh;
+  s.harvest.rules = settings.rules;
   s.fetch = FetchSuggestionReply;
   s.title = settings.title;
   s.link_qq = settings.link_qq;

@@ -179,7 +179,15 @@ ResumeStart HarvestProgress::Start(const std::vector<std::string>& seeds, bool f
   }
   r.resumed = true;
   base_offset_ = saved.base_offset;
-  rules_ = saved.rules;
+  if (saved.rules != rules_) {
+    // It goes on under the rules it is started with now; the words written stay.
+    r.rules_changed = true;
+    if (!r.notice.empty()) r.notice += "; ";
+    r.notice += "the harvest was saved under other rules (" + DescribeRules(saved.rules) +
+                "): it goes on under the rules set now (" + DescribeRules(rules_) +
+                "), and the words written stay";
+    saved.rules = rules_;
+  }
   seed_ = saved.seed;
   seed_first_row_ = saved.seed_first_row;
   seed_offset_ = saved.seed_offset;
@@ -261,7 +269,8 @@ void HarvestProgress::Reached(uint64_t cursor, size_t words, int next_row) {
     point_ = {cursor, words, next_row, std::max(length, seed_offset_)};
 }
 
-SavedHarvest HarvestProgress::Snapshot(const SeenSet& seen, const std::vector<int>& depths) const {
+SavedHarvest HarvestProgress::Snapshot(const SeenSet& seen, const std::vector<int>& depths,
+                                       const std::vector<bool>& unwritten) const {
   SavedHarvest s;
   s.format = StateFormatName(format_);
   s.seeds = seeds_;
@@ -275,15 +284,18 @@ SavedHarvest HarvestProgress::Snapshot(const SeenSet& seen, const std::vector<in
     s.words.push_back(seen.At(i + 2));
     s.depths.push_back(depths[i + 1]);
   }
-  s.unwritten = unwritten_;
+  s.unwritten = unwritten.empty() ? unwritten_ : unwritten;
   s.unwritten.resize(std::min(s.unwritten.size(), s.words.size()));
+  if (std::find(s.unwritten.begin(), s.unwritten.end(), true) == s.unwritten.end())
+    s.unwritten.clear();
   s.cursor = point_.cursor;
   s.next_row = point_.next_row;
   s.output_length = point_.output_length;
   return s;
 }
 
-bool HarvestProgress::Save(const SeenSet& seen, const std::vector<int>& depths) {
+bool HarvestProgress::Save(const SeenSet& seen, const std::vector<int>& depths,
+                           const std::vector<bool>& unwritten) {
   failure_ = {};
   if (!keeping_ || (!rewrite_ && point_ == saved_)) return true;
   // A worker stopped before it took the saved seed up has nothing to save from: the file keeps
@@ -296,15 +308,18 @@ bool HarvestProgress::Save(const SeenSet& seen, const std::vector<int>& depths) 
   if (!SyncOutput(why)) return false;
   bool saved;
   if (rewrite_) {
-    saved = file_.Rewrite(Snapshot(seen, depths), &why);
+    saved = file_.Rewrite(Snapshot(seen, depths, unwritten), &why);
   } else {
     std::vector<std::string> words;
     std::vector<int> word_depths;
+    std::vector<bool> held;
+    const std::vector<bool>& flags = unwritten.empty() ? unwritten_ : unwritten;
     for (size_t i = file_.WrittenWords(); i < point_.words; ++i) {
       words.push_back(seen.At(i + 2));
       word_depths.push_back(depths[i + 1]);
+      held.push_back(i < flags.size() && flags[i]);
     }
-    saved = file_.Append(words, word_depths, point_, &why);
+    saved = file_.Append(words, word_depths, held, point_, &why);
   }
   last_save_ = Clock::now();
   if (!saved) {
@@ -318,9 +333,10 @@ bool HarvestProgress::Save(const SeenSet& seen, const std::vector<int>& depths) 
   return true;
 }
 
-bool HarvestProgress::MaybeSave(const SeenSet& seen, const std::vector<int>& depths) {
+bool HarvestProgress::MaybeSave(const SeenSet& seen, const std::vector<int>& depths,
+                                const std::vector<bool>& unwritten) {
   if (Clock::now() - last_save_ < save_interval_) return true;
-  return Save(seen, depths);
+  return Save(seen, depths, unwritten);
 }
 
 bool HarvestProgress::Finish() {

@@ -50,6 +50,9 @@ struct ResumeStart {
   OutputFormat format = OutputFormat::kGbk;
   bool format_kept = false;
   SavedHarvest state;  // the saved point taken up (resumed only)
+  // The harvest taken up was saved under other rules than those it now goes on under (said in
+  // `notice`).
+  bool rules_changed = false;
   // The words of the output file since the harvest began, in order: the earlier rows (resumed
   // only). The last `extras` of them were written after the saved point.
   std::vector<std::string> earlier;
@@ -80,6 +83,13 @@ class HarvestProgress {
   // `check` tells words written after the saved point that could be the seed's from bytes that
   // are not (those, and what follows them, are cut away).
   ResumeStart Start(const std::vector<std::string>& seeds, bool fresh, const WordCheck& check);
+  // The rules the harvest runs by (HarvestRules::Record), set before Start: saved with it, and
+  // compared with those of a harvest taken up.
+  void SetRules(std::vector<std::pair<std::string, std::string>> rules) {
+    rules_ = std::move(rules);
+  }
+  // The output file's length when the harvest began (after Start).
+  uint64_t BaseOffset() const { return base_offset_; }
 
   // Seed `seed` begins, its first word to be row `first_row`: saved at once. False when that
   // cannot be saved: the seed's words must then not be written (`TakeFailure` says why).
@@ -88,13 +98,16 @@ class HarvestProgress {
   // `words` words accepted and in the output file, `next_row` the next row number.
   void Reached(uint64_t cursor, size_t words, int next_row);
   // Saves the last point reached, if it changed since the last save. `seen` and `depths` (one
-  // a member of `seen`) give the words. False when the output file could not be synced: the
-  // words since the last point may not be on the disk, and the harvest must not go on as if
-  // they were (`TakeFailure` says why). A state file that cannot be written only leaves the
-  // point before (`TakeError`).
-  bool Save(const SeenSet& seen, const std::vector<int>& depths);
+  // a member of `seen`) give the words, and `unwritten` (one a word after the seed; empty when
+  // every word was written) which of them were only taken into the seen set. False when the output
+  // file could not be synced: the words since the last point may not be on the disk, and the
+  // harvest must not go on as if they were (`TakeFailure` says why). A state file that cannot be
+  // written only leaves the point before (`TakeError`).
+  bool Save(const SeenSet& seen, const std::vector<int>& depths,
+            const std::vector<bool>& unwritten = {});
   // Saves when the last save is older than the save interval.
-  bool MaybeSave(const SeenSet& seen, const std::vector<int>& depths);
+  bool MaybeSave(const SeenSet& seen, const std::vector<int>& depths,
+                 const std::vector<bool>& unwritten = {});
   // The harvest has finished: the output file synced, then the state file goes. False when
   // the output file could not be synced or the state could neither be removed nor marked
   // finished (`TakeFailure` says why).
@@ -111,7 +124,8 @@ class HarvestProgress {
  private:
   bool OutputLength(uint64_t& length, FileError* why) const;
   void Fail(const std::string& why);
-  SavedHarvest Snapshot(const SeenSet& seen, const std::vector<int>& depths) const;
+  SavedHarvest Snapshot(const SeenSet& seen, const std::vector<int>& depths,
+                        const std::vector<bool>& unwritten) const;
   ResumeStart StartAfresh(ResumeStart r);
   // Syncs the output file; false for good once a sync has failed.
   bool SyncOutput(FileError& why);

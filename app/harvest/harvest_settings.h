@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/harvest/harvest_rules.h"
 #include "app/harvest/refusal_backoff.h"
 #include "app/output/file_ops.h"
 #include "app/output/output_format.h"
@@ -28,6 +29,9 @@ struct HarvestSettings {
   // the state is saved.
   FileOps* files = nullptr;
   std::chrono::milliseconds save_interval = kSaveInterval;
+  // What the harvest accepts, expands and writes beyond the seed's characters (nothing more by
+  // default).
+  HarvestRules rules;
 };
 
 }  // namespace lw

@@ -60,9 +60,18 @@ bool HarvestStateFile::Rewrite(const SavedHarvest& state, FileError* error) {
 }
 
 bool HarvestStateFile::Append(const std::vector<std::string>& words, const std::vector<int>& depths,
-                              const SavePoint& point, FileError* error) {
+                              const std::vector<bool>& unwritten, const SavePoint& point,
+                              FileError* error) {
   std::string bytes;
-  if (!words.empty()) bytes = WordsRecord(words, depths, 0, words.size());
+  // Runs of written (W) and unwritten (X) words, in order.
+  auto held = [&](size_t i) { return i < unwritten.size() && unwritten[i]; };
+  for (size_t from = 0; from < words.size();) {
+    size_t to = from + 1;
+    while (to < words.size() && held(to) == held(from))
+      ++to;
+    bytes += WordsRecord(words, depths, from, to, held(from));
+    from = to;
+  }
   bytes += CheckpointRecord(point.cursor, point.words, point.next_row, point.output_length);
   if (!AppendDurably(files_, path_, bytes, error)) return false;
   written_words_ += words.size();

@@ -49,9 +49,10 @@ class HarvestStateFile {
   // Writes the whole state: the file is then exactly `state`, with its words written.
   bool Rewrite(const SavedHarvest& state, FileError* error);
   // Appends the words the point covers beyond those written so far (`words` and `depths` are
-  // those new words) and the point. After a failure the next save must be a Rewrite.
+  // those new words, `unwritten` which of them were only taken into the seen set; empty: none)
+  // and the point. After a failure the next save must be a Rewrite.
   bool Append(const std::vector<std::string>& words, const std::vector<int>& depths,
-              const SavePoint& point, FileError* error);
+              const std::vector<bool>& unwritten, const SavePoint& point, FileError* error);
   // Appends the record that says the harvest has finished.
   bool MarkFinished(FileError* error);
   // How many words of the seed in progress the file holds.

@@ -14,6 +14,11 @@ void HarvestTally::CountWait(std::chrono::milliseconds wait) {
   wait_ms_ += wait.count();
 }
 
+void HarvestTally::CountCapped(int seed) {
+  std::lock_guard<std::mutex> lock(capped_mutex_);
+  capped_seeds_.push_back(seed);
+}
+
 HarvestCounts HarvestTally::Counts() const {
   HarvestCounts c;
   c.sent = sent_;
@@ -24,6 +29,12 @@ HarvestCounts HarvestTally::Counts() const {
   c.replaced = replaced_;
   c.waits = waits_;
   c.wait_ms = wait_ms_;
+  c.excluded = excluded_;
+  c.too_short = too_short_;
+  c.too_long = too_long_;
+  c.duplicates = duplicates_;
+  std::lock_guard<std::mutex> lock(capped_mutex_);
+  c.capped_seeds = capped_seeds_;
   return c;
 }
 
@@ -55,6 +66,21 @@ std::string SummaryLine(const HarvestReport& report, double seconds) {
                   "csv keeps them)",
                   c.replaced, plural(c.replaced));
     text += line;
+  }
+  auto held_back = [&](int n, const char* what) {
+    if (n == 0) return;
+    std::snprintf(line, sizeof line, ", %d word%s %s", n, plural(n), what);
+    text += line;
+  };
+  held_back(c.excluded, "excluded");
+  held_back(c.too_short, "shorter than min_chars (expanded, not written)");
+  held_back(c.too_long, "longer than max_chars");
+  held_back(c.duplicates, "skipped as duplicates");
+  if (!c.capped_seeds.empty()) {
+    text += c.capped_seeds.size() == 1 ? ", seed" : ", seeds";
+    for (size_t i = 0; i < c.capped_seeds.size(); ++i)
+      text += (i == 0 ? " " : ", ") + std::to_string(c.capped_seeds[i]);
+    text += " ended by max_words_per_seed";
   }
   if (report.end == HarvestEnd::kPaused) {
     text += " (paused after refusals in a row: run the same command later to continue)";

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/harvest/suggestion_reply.h"
 
@@ -21,6 +23,14 @@ struct HarvestCounts {
   int waits = 0;      // back-off waits after refusals
   long long wait_ms = 0;
   int replaced = 0;  // words written in GBK with "?" for characters GBK cannot hold
+  // What the harvest's rules held back, each word once a seed: words holding an exclusion
+  // word, shorter or longer than the length bounds, and words an earlier seed or the output file
+  // already had; and the seeds (from 1) the cap on words ended.
+  int excluded = 0;
+  int too_short = 0;
+  int too_long = 0;
+  int duplicates = 0;
+  std::vector<int> capped_seeds;
 };
 
 // How a harvest ended, for the front ends.
@@ -55,6 +65,11 @@ class HarvestTally {
   void CountUnwritten(int n) { unwritten_ += n; }
   void CountReplaced(int n) { replaced_ += n; }
   void CountWait(std::chrono::milliseconds wait);
+  void CountExcluded() { ++excluded_; }
+  void CountTooShort() { ++too_short_; }
+  void CountTooLong() { ++too_long_; }
+  void CountDuplicate() { ++duplicates_; }
+  void CountCapped(int seed);
   HarvestCounts Counts() const;
 
  private:
@@ -66,11 +81,18 @@ class HarvestTally {
   std::atomic<int> replaced_{0};
   std::atomic<int> waits_{0};
   std::atomic<long long> wait_ms_{0};
+  std::atomic<int> excluded_{0};
+  std::atomic<int> too_short_{0};
+  std::atomic<int> too_long_{0};
+  std::atomic<int> duplicates_{0};
+  mutable std::mutex capped_mutex_;
+  std::vector<int> capped_seeds_;
 };
 
 // "harvester: 61 requests sent, 0 without a reply, 0 refused, 60 words accepted in 12.4 s, 0
 // back-off waits (0.0 s), started afresh", one line: the back-off waits, where the harvest
-// began, the words the output file did not take, the words GBK output had to write with "?", and a
+// began, the words the output file did not take, the words GBK output had to write with "?", what
+// the rules held back and the seeds the cap ended (when there were any), and a
 // hint when the service refused requests, none got a reply or the harvest paused itself.
 std::string SummaryLine(const HarvestReport& report, double seconds);
 

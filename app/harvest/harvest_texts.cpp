@@ -4,7 +4,8 @@ namespace lw {
 namespace {
 
 // The words and requests, and what failed: requests without a reply, refusals, words the
-// output file did not take, each when there were any. Without blanks, so that a long harvest's
+// output file did not take, then what the rules held back and the seeds the cap ended, each when
+// there were any. Without blanks, so that a long harvest's
 // figures fit the status label.
 std::string Figures(const HarvestCounts& c, int rows) {
   std::string text = "：" + std::to_string(rows) + "词，请求" + std::to_string(c.sent) + "次";
@@ -13,6 +14,11 @@ std::string Figures(const HarvestCounts& c, int rows) {
   if (c.unwritten > 0) text += "，未写入" + std::to_string(c.unwritten) + "词";
   if (c.replaced > 0)
     text += "，" + std::to_string(c.replaced) + "词含GBK无法表示的字符（以?写入）";
+  if (c.excluded > 0) text += "，排除" + std::to_string(c.excluded);
+  if (c.too_short + c.too_long > 0) text += "，长度不符" + std::to_string(c.too_short + c.too_long);
+  if (c.duplicates > 0) text += "，重复" + std::to_string(c.duplicates);
+  if (!c.capped_seeds.empty())
+    text += "，" + std::to_string(c.capped_seeds.size()) + "个关键词达上限";
   return Utf8ToGbk(text);
 }
 

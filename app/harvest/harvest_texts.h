@@ -20,6 +20,8 @@ inline const std::string kStatusStateRefused =
     Utf8ToGbk("运行状态：上次的采集进度无法接续，为免重复写入，未开始采集");
 inline const std::string kStatusOutputInUse =
     Utf8ToGbk("运行状态：输出文件正被另一个采集使用，未开始采集");
+inline const std::string kStatusEarlierWordsUnreadable =
+    Utf8ToGbk("运行状态：无法读取输出文件已有的词（用于去重），未开始采集");
 inline const std::string kStatusFormatClash =
     Utf8ToGbk("运行状态：输出文件已有另一种格式的词，未开始采集");
 inline const std::string kStatusCannotSavePaused =

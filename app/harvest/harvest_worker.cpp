@@ -5,6 +5,7 @@
 #include "app/harvest/pause.h"
 #include "app/harvest/seed_text.h"
 #include "app/harvest/suggestion_query.h"
+#include "app/output/output_readback.h"
 #include "base/path_text.h"
 #include "base/wait.h"
 
@@ -22,6 +23,14 @@ FileOps& FilesOf(const HarvestSettings& settings) {
   return settings.files ? *settings.files : SystemFileOps();
 }
 
+// The characters of a UTF-8 text (its bytes that do not continue a sequence).
+int CharacterCount(std::string_view utf8) {
+  int n = 0;
+  for (char c : utf8)
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 }  // namespace
 
 HarvestWorker::HarvestWorker(HarvestView& view, const SuggestionFetch& fetch,
@@ -37,12 +46,15 @@ HarvestWorker::HarvestWorker(HarvestView& view, const SuggestionFetch& fetch,
       backoff_(settings.backoff),
       progress_(FilesOf(settings), settings.output_file, settings.output_format,
                 settings.save_interval),
-      format_(settings.output_format) {}
+      format_(settings.output_format),
+      exclusions_(settings.rules.exclude) {
+  progress_.SetRules(settings.rules.Record());
+}
 
 void HarvestWorker::Run() {
   const HarvestEnd end = Harvest();
   // A stopped harvest keeps where it stood, for the next start with the same seeds.
-  if (end == HarvestEnd::kStopped) progress_.Save(seen_, depths_);
+  if (end == HarvestEnd::kStopped) progress_.Save(seen_, depths_, unwritten_);
   run_.SetEnd(end);
 }
 
@@ -143,6 +155,7 @@ HarvestEnd HarvestWorker::Harvest() {
   ReportSaveError();
   // A harvest taken up goes on in the format its file began with.
   format_ = start.format;
+  if (!GatherEarlierWords(start)) return HarvestEnd::kRefused;
   if (start.format_kept) {
     const std::string notice = "the harvest continues in the output format it began with (" +
                                std::string(OutputFormatName(format_)) + "), not " +
@@ -175,6 +188,56 @@ HarvestEnd HarvestWorker::Harvest() {
   return HarvestEnd::kFinished;
 }
 
+bool HarvestWorker::GatherEarlierWords(const ResumeStart& start) {
+  const Dedupe dedupe = settings_.rules.dedupe;
+  if (dedupe == Dedupe::kSeed) return true;
+  // The words of the seeds before the one taken up are rows of this harvest.
+  if (start.resumed) {
+    const size_t rows = std::min(start.earlier.size(),
+                                 static_cast<size_t>(std::max(start.state.seed_first_row - 1, 0)));
+    earlier_words_.insert(start.earlier.begin(), start.earlier.begin() + static_cast<long>(rows));
+  }
+  const uint64_t base = progress_.BaseOffset();
+  if (dedupe != Dedupe::kFile || base == 0) return true;
+  // Those the output file held before the harvest began, read in the file's format.
+  OutputLines lines;
+  std::string problem;
+  bool read = false;
+  {
+    std::lock_guard<std::mutex> lock(output_mutex_);
+    read = ReadOutputLines(Files(), settings_.output_file, 0, lines, &problem, format_, base);
+  }
+  if (!read) {
+    Act([&] {
+      view_.Notice("cannot read the words the output file " + PathText(settings_.output_file) +
+                   " already holds, which dedupe = file skips (" + problem +
+                   "); nothing is harvested");
+      view_.SetStatusText(kStatusEarlierWordsUnreadable);
+      view_.SetStartDisabled(false);
+    });
+    return false;
+  }
+  uint64_t at = 0;
+  for (size_t i = 0; i < lines.words.size() && at < base; ++i) {
+    earlier_words_.insert(lines.words[i]);
+    at += lines.lengths[i];
+  }
+  return true;
+}
+
+HarvestWorker::Verdict HarvestWorker::Judge(const std::string& word,
+                                            const std::string& utf8) const {
+  const HarvestRules& rules = settings_.rules;
+  if (exclusions_.Matches(utf8)) return Verdict::kExcluded;
+  if (!earlier_words_.empty() && earlier_words_.count(word) != 0) return Verdict::kDuplicate;
+  if (rules.min_chars > 0 || rules.max_chars > 0) {
+    const int chars = CharacterCount(utf8);
+    if (rules.max_chars > 0 && chars > rules.max_chars) return Verdict::kTooLong;
+    if (chars < rules.min_chars) return Verdict::kHoldBack;
+  }
+  return Verdict::kAccept;
+}
+
 bool HarvestWorker::TakeUp(const ResumeStart& start) {
   const SavedHarvest& s = start.state;
   seen_.Clear();
@@ -190,6 +253,9 @@ bool HarvestWorker::TakeUp(const ResumeStart& start) {
     depths_.push_back(-1);
     unplaced_.emplace(start.earlier[i], seen_.Size());
   }
+  unwritten_ = s.unwritten;
+  turned_away_.clear();
+  seed_first_row_ = s.seed_first_row;
   cursor_ = static_cast<size_t>(s.cursor);
   next_row_ = static_cast<int>(start.earlier.size()) + 1;
   run_.SetResumed(s.seed, static_cast<int>(start.earlier.size()));
@@ -202,6 +268,14 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
   const int number = static_cast<int>(n);
   seed_ = n;
   if (!taken_up) {
+    // Across seeds, the words of the seed before count as had.
+    if (settings_.rules.dedupe != Dedupe::kSeed) {
+      for (size_t k = 2; k <= seen_.Size(); ++k)
+        earlier_words_.insert(seen_.At(k));
+    }
+    unwritten_.clear();
+    turned_away_.clear();
+    seed_first_row_ = next_row_;
     seen_.Clear();
     seen_.Insert(normalised);
     depths_.assign(1, 0);
@@ -217,7 +291,18 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
   if (!Act([&] { view_.SetStatusText(status); })) return Step::kStopped;
   ReportSaveError();
 
+  const HarvestRules& rules = settings_.rules;
+  // How many more words the seed may write before its cap ends it.
+  auto room = [&] {
+    return rules.max_words_per_seed > 0 ? rules.max_words_per_seed - (next_row_ - seed_first_row_)
+                                        : kMostRuleValue;
+  };
+  const bool judge_forms = !exclusions_.Empty() || rules.min_chars > 0 || rules.max_chars > 0;
   while (cursor_ < kMaxExpansionsPerSeed) {
+    if (room() <= 0) {
+      run_.tally.CountCapped(number);
+      break;
+    }
     ++cursor_;
     if (cursor_ > seen_.Size()) break;
     const std::string word = seen_.At(cursor_);
@@ -228,6 +313,11 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
       unplaced_.erase(word);
     }
     const int depth = depths_[cursor_ - 1];
+    if (rules.max_depth > 0 && depth >= rules.max_depth) {
+      // As deep as the rules go: accepted, not expanded.
+      if (unplaced_.empty()) progress_.Reached(cursor_, seen_.Size() - 1, next_row_);
+      continue;
+    }
 
     std::string reply;
     if (const Step step = Fetch(word, reply, n); step != Step::kGoOn) return step;
@@ -236,13 +326,41 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
     // Always the seed's characters, never those of the word being expanded.
     const std::vector<std::string> characters = SplitIntoCharacters(normalised);
     std::vector<std::string> accepted;
+    std::unordered_map<std::string, std::string> forms;
+    if (judge_forms && !reply_utf8_.empty()) forms = Utf8SuggestionForms(reply_utf8_, stop_);
+    int left = room();
     for (const std::string& s : suggestions) {
       // A reply may hold millions of strings: a stop must not wait for all of them.
       if (Stopped()) return Step::kStopped;
       if (!ContainsAllCharacters(tester_, characters, s)) continue;
-      if (seen_.Insert(s)) {
-        accepted.push_back(s);
+      if (!seen_.Contains(s)) {
+        if (turned_away_.count(s) != 0) continue;
+        Verdict verdict = Verdict::kAccept;
+        if (judge_forms || !earlier_words_.empty()) {
+          const auto form = forms.find(s);
+          verdict = Judge(s, form != forms.end() ? form->second : GbkToUtf8Text(s));
+        }
+        if (verdict == Verdict::kExcluded || verdict == Verdict::kTooLong ||
+            verdict == Verdict::kDuplicate) {
+          turned_away_.insert(s);
+          if (verdict == Verdict::kExcluded) run_.tally.CountExcluded();
+          if (verdict == Verdict::kTooLong) run_.tally.CountTooLong();
+          if (verdict == Verdict::kDuplicate) run_.tally.CountDuplicate();
+          continue;
+        }
+        // The cap reached: the rest of the reply is not taken.
+        if (verdict == Verdict::kAccept && left <= 0) break;
+        seen_.Insert(s);
         depths_.push_back(depth + 1);
+        if (verdict == Verdict::kHoldBack) {
+          // Expanded, for the longer words that grow from it, but not written.
+          unwritten_.resize(seen_.Size() - 1, false);
+          unwritten_.back() = true;
+          run_.tally.CountTooShort();
+        } else {
+          accepted.push_back(s);
+          --left;
+        }
       } else if (!unplaced_.empty()) {
         // The first expansion that finds a word written after the saved point is the one that
         // accepted it.
@@ -253,8 +371,8 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
       }
     }
     // The lines first, then the rows: a word on the list is always in the file too.
-    std::unordered_map<std::string, std::string> forms;
-    if (!accepted.empty() && !reply_utf8_.empty()) forms = Utf8SuggestionForms(reply_utf8_, stop_);
+    if (!judge_forms && !accepted.empty() && !reply_utf8_.empty())
+      forms = Utf8SuggestionForms(reply_utf8_, stop_);
     size_t written = 0;
     const Step wrote = WriteLines(accepted, forms, depth + 1, n, written);
     if (wrote == Step::kStopped) return Step::kStopped;
@@ -276,7 +394,8 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
     // Every word up to here is in the file, and each has its depth: a point to save.
     if (unplaced_.empty()) progress_.Reached(cursor_, seen_.Size() - 1, next_row_);
     Step failed = Step::kGoOn;
-    if (!Keep([&] { return progress_.MaybeSave(seen_, depths_); }, false, failed)) return failed;
+    if (!Keep([&] { return progress_.MaybeSave(seen_, depths_, unwritten_); }, false, failed))
+      return failed;
     ReportSaveError();
     if (!PauseWithEvents(static_cast<int>(settings_.backoff.pause.count()), 0, stop_)) {
       return Step::kStopped;
@@ -317,7 +436,8 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
     if (backoff_.ShouldPause()) {
       // Kept before it is said: a new start may come as soon as the button is there.
       Step failed = Step::kGoOn;
-      if (!Keep([&] { return progress_.Save(seen_, depths_); }, false, failed)) return failed;
+      if (!Keep([&] { return progress_.Save(seen_, depths_, unwritten_); }, false, failed))
+        return failed;
       const int refusals = backoff_.RefusalsInARow();
       if (answer.retry_after.count() > 0 && !Act([&] {
             view_.Notice("the service asked for a wait of " +
@@ -336,7 +456,8 @@ HarvestWorker::Step HarvestWorker::Fetch(const std::string& word, std::string& r
     }
     run_.tally.CountWait(wait);
     Step failed = Step::kGoOn;
-    if (!Keep([&] { return progress_.MaybeSave(seen_, depths_); }, false, failed)) return failed;
+    if (!Keep([&] { return progress_.MaybeSave(seen_, depths_, unwritten_); }, false, failed))
+      return failed;
     const int refusals = backoff_.RefusalsInARow();
     if (!WaitOut(wait, [&](long long seconds) { return WaitStatusText(seconds, refusals); })) {
       return Step::kStopped;
@@ -467,7 +588,7 @@ bool HarvestWorker::Keep(const std::function<bool()>& step, bool state, Step& fa
 
 HarvestWorker::Step HarvestWorker::WriteFailed(const FileError& error, bool state) {
   // Kept where it stood: the point saved before the failure, or a later one if it can be saved.
-  if (!state) progress_.Save(seen_, depths_);
+  if (!state) progress_.Save(seen_, depths_, unwritten_);
   const std::string name = Utf8ToGbk(PathText(settings_.output_file.filename()));
   const std::string where = state ? "the harvest's progress in " + PathText(progress_.StatePath())
                                   : "the output file " + PathText(settings_.output_file);

@@ -8,8 +8,10 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "app/harvest/exclusion_matcher.h"
 #include "app/harvest/harvest_progress.h"
 #include "app/harvest/harvest_run.h"
 #include "app/harvest/harvest_settings.h"
@@ -40,6 +42,12 @@ class HarvestWorker {
   // Lists the earlier words again and sets the seed in progress up as it was saved.
   bool TakeUp(const ResumeStart& start);
   Step HarvestSeed(size_t n, bool taken_up);
+  // What the rules make of a suggestion new to the seed, given its UTF-8 form.
+  enum class Verdict { kAccept, kHoldBack, kExcluded, kTooLong, kDuplicate };
+  Verdict Judge(const std::string& word, const std::string& utf8) const;
+  // The words the output file held before the harvest began, and those of the seeds before the
+  // one taken up, for the duplicates rule: false when the file cannot be read back.
+  bool GatherEarlierWords(const ResumeStart& start);
   // Fetches the suggestions of `word`, asking again after each refusal until a reply comes.
   Step Fetch(const std::string& word, std::string& reply, size_t n);
   // Waits out `wait`, the status counting the seconds down in the text `status` makes of them.
@@ -95,6 +103,16 @@ class HarvestWorker {
   size_t cursor_ = 0;
   std::unordered_map<std::string, size_t> unplaced_;
   int next_row_ = 1;
+  // Which of the seed's words (the seen set's members after the seed) were only taken into it,
+  // shorter than the rules write; empty while none was.
+  std::vector<bool> unwritten_;
+  // The seed's suggestions the rules turned away, each counted once.
+  std::unordered_set<std::string> turned_away_;
+  // The row number of the seed's first word: the words it wrote, for the cap.
+  int seed_first_row_ = 1;
+  // With duplicates counted across seeds: the words earlier seeds (and the output file) had.
+  std::unordered_set<std::string> earlier_words_;
+  ExclusionMatcher exclusions_;
   // The UTF-8 form of the last reply, when the fetch kept it.
   std::string reply_utf8_;
   bool told_held_ = false;

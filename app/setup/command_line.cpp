@@ -1,5 +1,6 @@
 #include "app/setup/command_line.h"
 
+#include "app/harvest/exclusion_list.h"
 #include "app/setup/install_layout.h"
 #include "base/path_text.h"
 
@@ -7,11 +8,14 @@ namespace lw {
 
 std::string UsageText() {
   return "usage: harvester [--endpoint URL] [--output FILE] [--format F] [--ca-file PEM]\n"
-         "                 [--settings FILE] [--fresh]\n"
-         "       harvester --demo [--output FILE] [--format F] [--settings FILE] [--fresh]\n"
+         "                 [--settings FILE] [--fresh] [RULES]\n"
+         "       harvester --demo [--output FILE] [--format F] [--settings FILE] [--fresh] "
+         "[RULES]\n"
          "       harvester --headless --seeds FILE [--endpoint URL] [--output FILE]\n"
-         "                 [--format F] [--ca-file PEM] [--settings FILE] [--fresh]\n"
+         "                 [--format F] [--ca-file PEM] [--settings FILE] [--fresh] [RULES]\n"
          "       harvester --headless --demo --seeds FILE [--output FILE] [--format F] [--fresh]\n"
+         "                 [RULES]\n"
+         "  RULES: [--exclude FILE] [--max-depth N] [--max-words-per-seed N]\n"
          "\n"
          "Harvests long-tail keywords. Without --headless the program opens its window (it needs\n"
          "an X display). With --headless every line of FILE (UTF-8) is a seed; each accepted word\n"
@@ -30,7 +34,11 @@ std::string UsageText() {
          "  --ca-file PEM    certificates to trust for HTTPS besides the system's\n"
          "  --settings FILE  a settings file of key = value lines, read instead of the user's\n"
          "  --demo           harvest offline against a suggestion service on loopback\n"
-         "  --fresh          start over: ignore (and replace) the unfinished harvest's state\n";
+         "  --fresh          start over: ignore (and replace) the unfinished harvest's state\n"
+         "  --exclude FILE   exclusion words, one a line (UTF-8, UTF-16 or GBK; # comments):\n"
+         "                   a suggestion holding one is neither written nor expanded\n"
+         "  --max-depth N    words N expansions from their seed are written, not expanded\n"
+         "  --max-words-per-seed N  a seed ends after N words written\n";
 }
 
 std::string HelpText() {
@@ -48,6 +56,12 @@ std::string HelpText() {
          "                        Retry-After of the service is honoured (up to an hour)\n"
          "  refusals_before_pause refusals in a row that pause the harvest (default 6)\n"
          "  title, link_qq, link_wangwang, link_guide   plain replacements of the stored texts\n"
+         "  exclude_file, max_depth, max_words_per_seed   as --exclude, --max-depth and\n"
+         "                        --max-words-per-seed (0: no limit)\n"
+         "  min_chars, max_chars  bounds on a word's length in characters (0: none); a shorter\n"
+         "                        word is expanded but not written, a longer one neither\n"
+         "  dedupe                seed (default: a word once a seed), harvest (once across the\n"
+         "                        seeds) or file (also not when the output file has it)\n"
          "\nThe user's settings file (read when it exists): " +
          (settings.empty() ? "none (" + std::string(UserSettingsVariable()) + " is not set)"
                            : PathText(settings)) +
@@ -95,6 +109,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
     } else if (a == "--ca-file") {
       if (!value(v)) return fail("--ca-file needs a file");
       c.ca_file = PathFromUtf8(v);
+    } else if (a == "--exclude") {
+      if (!value(v)) return fail("--exclude needs a file");
+      c.exclude_file = PathFromUtf8(v);
+    } else if (a == "--max-depth" || a == "--max-words-per-seed") {
+      if (!value(v) || v.size() > 7 || v.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(v) < 1 || std::stoi(v) > kMostRuleValue) {
+        return fail(a + " needs a whole number from 1 to 1000000");
+      }
+      (a == "--max-depth" ? c.max_depth : c.max_words_per_seed) = std::stoi(v);
     } else if (a == "--settings") {
       if (!value(v)) return fail("--settings needs a file");
       c.settings_file = PathFromUtf8(v);
@@ -122,6 +145,13 @@ bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::
   if (command.output_file) s.output_file = *command.output_file;
   if (command.output_format) s.output_format = *command.output_format;
   if (command.ca_file) s.ca_file = *command.ca_file;
+  if (command.exclude_file) s.exclude_file = *command.exclude_file;
+  if (command.max_depth) s.rules.max_depth = *command.max_depth;
+  if (command.max_words_per_seed) s.rules.max_words_per_seed = *command.max_words_per_seed;
+  if (!s.exclude_file.empty() &&
+      !LoadExclusionFile(s.exclude_file, s.rules.exclude, &s.notice, error)) {
+    return false;
+  }
   settings = std::move(s);
   return true;
 }

@@ -22,6 +22,9 @@ struct CommandLine {
   std::optional<OutputFormat> output_format;
   std::optional<std::filesystem::path> ca_file;
   std::optional<std::filesystem::path> settings_file;
+  std::optional<std::filesystem::path> exclude_file;
+  std::optional<int> max_depth;
+  std::optional<int> max_words_per_seed;
 };
 
 // False, with `error` set, for arguments that do not make a command. No arguments at all make
@@ -31,8 +34,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& command
 
 // The settings `command` runs with: the built-in defaults (with the default output file in
 // `output_place`), the settings file (LoadStartupSettings with the user's settings file) over
-// them, and the command's own options over that. False, with `error` set, when the settings
-// file cannot be read or holds a wrong line.
+// them, and the command's own options over that; then the exclusion file's words. False, with
+// `error` set, when the settings file cannot be read or holds a wrong line, or the exclusion
+// file cannot be read as text (`settings.notice` says when it was read as GBK).
 bool SettingsForCommand(const CommandLine& command, AppSettings& settings, std::string* error,
                         OutputPlace output_place = OutputPlace::kCurrentFolder);
 

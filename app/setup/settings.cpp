@@ -136,6 +136,21 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
       const long long n = WholeNumber(value, 1, kMostRefusalsBeforePause);
       if (n < 0) return fail("refusals_before_pause must be a whole number from 1 to 1000");
       next.backoff.refusals_before_pause = static_cast<int>(n);
+    } else if (key == "exclude_file") {
+      next.exclude_file = value.empty() ? std::filesystem::path() : PathFromUtf8(value);
+    } else if (key == "min_chars" || key == "max_chars" || key == "max_depth" ||
+               key == "max_words_per_seed") {
+      const long long n = WholeNumber(value, 0, kMostRuleValue);
+      if (n < 0) return fail(key + " must be a whole number from 0 (no limit) to 1000000");
+      int& rule = key == "min_chars"   ? next.rules.min_chars
+                  : key == "max_chars" ? next.rules.max_chars
+                  : key == "max_depth" ? next.rules.max_depth
+                                       : next.rules.max_words_per_seed;
+      rule = static_cast<int>(n);
+    } else if (key == "dedupe") {
+      const std::optional<Dedupe> dedupe = ParseDedupe(value);
+      if (!dedupe) return fail("dedupe must be seed, harvest or file");
+      next.rules.dedupe = *dedupe;
     } else if (key == "title") {
       next.title = Utf8ToGbk(value);
     } else if (key == "link_qq") {
@@ -147,6 +162,10 @@ bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string
     } else {
       return fail("unknown key " + key);
     }
+  }
+  if (next.rules.max_chars > 0 && next.rules.min_chars > next.rules.max_chars) {
+    if (error) *error = std::string(source) + ": min_chars is larger than max_chars";
+    return false;
   }
   if (next.backoff.first > next.backoff.cap) {
     if (error) *error = std::string(source) + ": backoff_first_ms is longer than backoff_max_ms";

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/harvest/harvest_rules.h"
 #include "app/harvest/refusal_backoff.h"
 #include "app/output/output_format.h"
 #include "web/fetch_request.h"
@@ -40,6 +41,12 @@ struct AppSettings {
   std::string link_qq;
   std::string link_wangwang;
   std::string link_guide;
+  // The rules that shape the harvest; their exclusion words are read from `exclude_file` (when
+  // set) by SettingsForCommand.
+  HarvestRules rules;
+  std::filesystem::path exclude_file;
+  // What needs saying about the settings read (English), or "".
+  std::string notice;
 
   AppSettings();
 };
@@ -53,7 +60,9 @@ bool NormaliseEndpoint(std::string& endpoint, std::string* error);
 // skipped). Keys: endpoint, output_file, output_format (gbk, utf8, csv), ca_file, max_reply_mb (1
 // to 512), request_pause_ms (0 to an hour), backoff_first_ms and backoff_max_ms (1 ms to an hour,
 // the first no longer than the longest), refusals_before_pause (1 to 1000), title, link_qq,
-// link_wangwang, link_guide. False, with `error` naming `source` and the wrong line, for an unknown
+// link_wangwang, link_guide, exclude_file, min_chars, max_chars, max_depth and
+// max_words_per_seed (0, none, to a million; min_chars no more than max_chars), dedupe (seed,
+// harvest, file). False, with `error` naming `source` and the wrong line, for an unknown
 // key or a bad value; `settings` is then unchanged.
 bool ParseSettingsText(std::string_view text, AppSettings& settings, std::string* error,
                        std::string_view source = "settings");

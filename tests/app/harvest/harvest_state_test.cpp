@@ -236,7 +236,7 @@ TEST(HarvestStateFile, RewrittenThenGrownReadsBackAndIsRemoved) {
   ASSERT_TRUE(file.Rewrite(s, &why)) << why.text;
   EXPECT_EQ(file.WrittenWords(), 3u);
   EXPECT_FALSE(std::filesystem::exists(file.Path().string() + ".tmp"));
-  ASSERT_TRUE(file.Append({"more"}, {3}, {3, 4, 10, 105}, &why)) << why.text;
+  ASSERT_TRUE(file.Append({"more"}, {3}, {}, {3, 4, 10, 105}, &why)) << why.text;
   EXPECT_EQ(file.WrittenWords(), 4u);
   ASSERT_EQ(file.Load(read, &error), HarvestStateFile::Read::kRead) << error;
   s.words.push_back("more");

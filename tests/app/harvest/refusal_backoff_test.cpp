@@ -101,14 +101,28 @@ TEST(RetryAfter, SecondsOrAnHttpDateUpToAnHour) {
     EXPECT_EQ(RetryAfter(c.headers, now), c.wait) << c.headers;
 }
 
+HarvestCounts Counted(int sent, int no_reply, int refused, int words, int unwritten, int waits,
+                      long long wait_ms, int replaced = 0) {
+  HarvestCounts c;
+  c.sent = sent;
+  c.no_reply = no_reply;
+  c.refused = refused;
+  c.words = words;
+  c.unwritten = unwritten;
+  c.waits = waits;
+  c.wait_ms = wait_ms;
+  c.replaced = replaced;
+  return c;
+}
+
 TEST(SummaryLine, OneLineWithTheWaitsWhereItBeganAndWhatFailed) {
   HarvestReport r;
-  r.counts = {61, 0, 0, 60, 0, 0, 0};
+  r.counts = Counted(61, 0, 0, 60, 0, 0, 0);
   r.end = HarvestEnd::kFinished;
   EXPECT_EQ(SummaryLine(r, 12.44),
             "harvester: 61 requests sent, 0 without a reply, 0 refused, 60 words accepted in "
             "12.4 s, 0 back-off waits (0.0 s), started afresh");
-  r.counts = {9, 1, 3, 1, 2, 3, 14240};
+  r.counts = Counted(9, 1, 3, 1, 2, 3, 14240);
   r.resumed_seed = 2;
   r.earlier_words = 40;
   EXPECT_EQ(SummaryLine(r, 20),
@@ -117,11 +131,22 @@ TEST(SummaryLine, OneLineWithTheWaitsWhereItBeganAndWhatFailed) {
             "written to the output file (the service refused requests: it may be throttling "
             "this client)");
   // Words GBK output had to write with '?' are counted, with what keeps them.
-  r.counts = {5, 0, 0, 4, 0, 0, 0, 3};
+  r.counts = Counted(5, 0, 0, 4, 0, 0, 0, 3);
   EXPECT_EQ(SummaryLine(r, 1),
             "harvester: 5 requests sent, 0 without a reply, 0 refused, 4 words accepted in 1.0 "
             "s, 0 back-off waits (0.0 s), resumed at seed 2 after 40 earlier words, 3 words "
             "written with '?' for characters GBK cannot hold (--format utf8 or csv keeps them)");
+  // What the rules held back, and the seeds the cap ended.
+  r.counts = Counted(5, 0, 0, 4, 0, 0, 0);
+  r.counts.excluded = 7;
+  r.counts.too_short = 1;
+  r.counts.duplicates = 2;
+  r.counts.capped_seeds = {1, 3};
+  EXPECT_EQ(SummaryLine(r, 1),
+            "harvester: 5 requests sent, 0 without a reply, 0 refused, 4 words accepted in 1.0 "
+            "s, 0 back-off waits (0.0 s), resumed at seed 2 after 40 earlier words, 7 words "
+            "excluded, 1 word shorter than min_chars (expanded, not written), 2 words skipped as "
+            "duplicates, seeds 1, 3 ended by max_words_per_seed");
   r.end = HarvestEnd::kPaused;
   EXPECT_NE(SummaryLine(r, 20).find("(paused after refusals in a row"), std::string::npos);
   EXPECT_EQ(SummaryLine(r, 20).find('\n'), std::string::npos);
