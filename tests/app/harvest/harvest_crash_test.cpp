@@ -61,7 +61,7 @@ class HarvestCrashTest : public ::testing::Test {
       return test::GraphReply(graph_, word);
     });
     FakeView view;
-    view.SetKeywordText(G("连衣裙") + "\r\nRed Dress");
+    view.SetKeywordText(keywords_);
     HarvestSettings settings;
     settings.endpoint = test::kEndpoint;
     settings.output_file = output_;
@@ -71,6 +71,7 @@ class HarvestCrashTest : public ::testing::Test {
     settings.backoff.cap = 4ms;
     settings.files = &disk;
     settings.save_interval = interval;
+    settings.rules = rules_;
     Outcome outcome;
     {
       Harvester harvester(view, fetch.Function(), settings);
@@ -118,45 +119,85 @@ class HarvestCrashTest : public ::testing::Test {
     return !only || !*only || name == only;
   }
 
+  // Every operation N of a harvest in each of `formats`, every model of power loss, once and
+  // twice: each run to the end gives the reference.
+  void SweepPowerCuts(std::initializer_list<OutputFormat> formats, size_t rows) {
+    int cases = 0;
+    for (const OutputFormat format : formats) {
+      const Reference ref = ReferenceOf(format);
+      ASSERT_EQ(ref.rows.size(), rows);
+      for (int n = 1; n <= ref.operations; n += kStride) {
+        for (const PowerLoss loss : test::kPowerLosses) {
+          for (const bool twice : {false, true}) {
+            const std::string name = std::string(OutputFormatName(format)) + "/" +
+                                     std::to_string(n) + "/" + test::PowerLossName(loss) +
+                                     (twice ? "/twice" : "");
+            if (!Chosen(name)) continue;
+            SCOPED_TRACE(name);
+            ++cases;
+            SimulatedDisk disk;
+            disk.CrashAt(n);
+            Harvest(disk, format, 0ms);
+            ASSERT_TRUE(disk.Crashed());
+            disk.Rebuild(loss);
+            Outcome last;
+            bool again = true;
+            if (twice) {
+              // A run that ends before its operation N/2 is the last. One cut off after it
+              // had finished (as it removed its state) leaves the state for the next start.
+              disk.CrashAt(std::max(1, n / 2));
+              last = Harvest(disk, format, 0ms);
+              disk.CrashAt(0);
+              const bool crashed = disk.Crashed();
+              if (crashed) disk.Rebuild(loss);
+              again = crashed || last.end != HarvestEnd::kFinished;
+            }
+            if (again) last = Harvest(disk, format, 0ms);
+            ExpectTheReference(disk, ref, last);
+            if (HasFailure()) return;
+          }
+        }
+      }
+    }
+    std::printf("power cuts: %d cases\n", cases);
+  }
+
   // Two seeds of 7 words each.
   SuggestionGraph graph_{7, 8};
+  std::string keywords_ = G("连衣裙") + "\r\nRed Dress";
+  HarvestRules rules_;
   std::filesystem::path output_ = "/disk/words.txt";
 };
 
 TEST_F(HarvestCrashTest, APowerCutAtAnyOperationLosesNoWordAndWritesNoneTwice) {
-  int cases = 0;
-  for (const OutputFormat format : kFormats) {
-    const Reference ref = ReferenceOf(format);
-    ASSERT_EQ(ref.rows.size(), 14u);
-    for (int n = 1; n <= ref.operations; n += kStride) {
-      for (const PowerLoss loss : test::kPowerLosses) {
-        for (const bool twice : {false, true}) {
-          const std::string name = std::string(OutputFormatName(format)) + "/" + std::to_string(n) +
-                                   "/" + test::PowerLossName(loss) + (twice ? "/twice" : "");
-          if (!Chosen(name)) continue;
-          SCOPED_TRACE(name);
-          ++cases;
-          SimulatedDisk disk;
-          disk.CrashAt(n);
-          Harvest(disk, format, 0ms);
-          ASSERT_TRUE(disk.Crashed());
-          disk.Rebuild(loss);
-          Outcome last;
-          if (twice) {
-            // A run that ends before its operation N/2 is the last.
-            disk.CrashAt(std::max(1, n / 2));
-            last = Harvest(disk, format, 0ms);
-            disk.CrashAt(0);
-            if (disk.Crashed()) disk.Rebuild(loss);
-          }
-          if (!twice || last.end != HarvestEnd::kFinished) last = Harvest(disk, format, 0ms);
-          ExpectTheReference(disk, ref, last);
-          if (HasFailure()) return;
-        }
-      }
-    }
+  SweepPowerCuts({OutputFormat::kGbk, OutputFormat::kUtf8, OutputFormat::kCsv}, 14);
+}
+
+TEST_F(HarvestCrashTest, UnderRulesThatHoldWordsBackEachWordIsStillWrittenOnce) {
+  // The first seed's words of six characters are too short to write but are expanded; the third
+  // seed repeats the first, whose words it skips as duplicates. Power cuts at every
+  // operation, and stops at every request, keep both rules.
+  keywords_ = G("连衣裙") + "\r\nRed Dress\r\n" + G("连衣裙");
+  rules_.min_chars = 7;
+  rules_.dedupe = Dedupe::kHarvest;
+  {
+    SimulatedDisk disk;
+    const Outcome o = Harvest(disk, OutputFormat::kCsv, 0ms);
+    ASSERT_EQ(o.end, HarvestEnd::kFinished);
+    // Seven words of the second seed, five of the first's seven (two of six characters held
+    // back), none of the third.
+    ASSERT_EQ(o.rows.size(), 12u);
   }
-  std::printf("power cuts: %d cases\n", cases);
+  SweepPowerCuts({OutputFormat::kCsv}, 12);
+  if (HasFailure()) return;
+  const Reference ref = ReferenceOf(OutputFormat::kGbk);
+  for (int stop_at = 1; stop_at <= static_cast<int>(ref.requests); ++stop_at) {
+    SCOPED_TRACE("stop at " + std::to_string(stop_at));
+    SimulatedDisk disk;
+    EXPECT_EQ(Harvest(disk, OutputFormat::kGbk, 0ms, stop_at).end, HarvestEnd::kStopped);
+    ExpectTheReference(disk, ref, Harvest(disk, OutputFormat::kGbk, 0ms));
+    if (HasFailure()) return;
+  }
 }
 
 TEST_F(HarvestCrashTest, AFailingDiskNeverEndsFinishedOverWordsItDoesNotHold) {
