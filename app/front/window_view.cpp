@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "base/codepage.h"
+
 namespace lw {
 
 void WindowView::Invoke(const std::function<void()>& action) {
@@ -77,6 +79,18 @@ void WindowView::RefillRows(const std::vector<std::string>& words) {
 ws::LResult WindowView::RunAction(ws::WParam action) {
   (*reinterpret_cast<const std::function<void()>*>(action))();
   return 1;
+}
+
+void WindowView::SetStatusText(const std::string& text) {
+  status_.SetText(text);
+  // The text goes 2 pixels in from each side of the label.
+  status_fits_ = static_cast<float>(status_.TextWidth()) <= status_.Rect().width - 4;
+  status_.Tooltip(status_fits_ ? std::string() : text);
+}
+
+void WindowView::SetStatusDetails(const std::string& details) {
+  if (details.empty()) return;
+  status_.Tooltip(status_fits_ ? details : status_.SetText() + Utf8ToGbk("；") + details);
 }
 
 }  // namespace lw

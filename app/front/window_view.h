@@ -44,7 +44,10 @@ class WindowView : public HarvestView {
   // Shows the row only while the list follows its end: a user who scrolled away from the end
   // keeps the place until scrolling back there.
   void EnsureVisible(int row) override;
-  void SetStatusText(const std::string& text) override { status_.SetText(text); }
+  // A text wider than the label (a long harvest's figures) is shown whole in its tooltip.
+  void SetStatusText(const std::string& text) override;
+  // The details go in the label's tooltip, after the text when that does not fit.
+  void SetStatusDetails(const std::string& details) override;
   void SetStartDisabled(bool disabled) override { start_.Disabled(disabled ? 1 : 0); }
   // The rows are made without drawing them, and the visible ones are drawn once at the end.
   // The rows the user had selected (and focused) are so again where the same word comes back,
@@ -58,6 +61,7 @@ class WindowView : public HarvestView {
   UiLabel& status_;
   UiButton& start_;
   std::atomic<bool> detached_ = false;
+  bool status_fits_ = true;  // the status text fits its label
   // Whether the rows appended now are followed: the list was at its end before the first of
   // them came (`batch_open_` until the rows are shown).
   bool batch_open_ = false;

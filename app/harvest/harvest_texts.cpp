@@ -4,9 +4,9 @@ namespace lw {
 namespace {
 
 // The words and requests, and what failed: requests without a reply, refusals, words the
-// output file did not take, then what the rules held back and the seeds the cap ended, each when
-// there were any. Without blanks, so that a long harvest's
-// figures fit the status label.
+// output file did not take; then how many words the rules held back and how many seeds the cap
+// ended; each when there were any. Without blanks, so that a long harvest's figures fit the
+// status label.
 std::string Figures(const HarvestCounts& c, int rows) {
   std::string text = "：" + std::to_string(rows) + "词，请求" + std::to_string(c.sent) + "次";
   if (c.no_reply > 0) text += "，无回应" + std::to_string(c.no_reply);
@@ -14,11 +14,10 @@ std::string Figures(const HarvestCounts& c, int rows) {
   if (c.unwritten > 0) text += "，未写入" + std::to_string(c.unwritten) + "词";
   if (c.replaced > 0)
     text += "，" + std::to_string(c.replaced) + "词含GBK无法表示的字符（以?写入）";
-  if (c.excluded > 0) text += "，排除" + std::to_string(c.excluded);
-  if (c.too_short + c.too_long > 0) text += "，长度不符" + std::to_string(c.too_short + c.too_long);
-  if (c.duplicates > 0) text += "，重复" + std::to_string(c.duplicates);
-  if (!c.capped_seeds.empty())
-    text += "，" + std::to_string(c.capped_seeds.size()) + "个关键词达上限";
+  // What the rules held back, in one figure (StatusDetailsText tells them apart).
+  const int held_back = c.excluded + c.too_short + c.too_long + c.duplicates;
+  if (held_back > 0) text += "，筛除" + std::to_string(held_back);
+  if (!c.capped_seeds.empty()) text += "，" + std::to_string(c.capped_seeds.size()) + "个达上限";
   return Utf8ToGbk(text);
 }
 
@@ -65,6 +64,25 @@ std::string FinishedStatusText(const HarvestCounts& counts, int rows) {
 std::string StoppedStatusText(const HarvestCounts& counts, int rows) {
   if (counts.refused == 0 && counts.no_reply == 0 && counts.unwritten == 0) return kStatusStopped;
   return kStatusStopped + Figures(counts, rows);
+}
+
+std::string StatusDetailsText(const HarvestCounts& c) {
+  std::string text;
+  auto add = [&](int n, const std::string& what) {
+    if (n == 0) return;
+    text += (text.empty() ? "" : "，") + what + std::to_string(n) + "词";
+  };
+  add(c.excluded, "含排除词");
+  add(c.too_short, "过短（已展开，未写入）");
+  add(c.too_long, "过长");
+  add(c.duplicates, "重复");
+  if (!c.capped_seeds.empty()) {
+    text += std::string(text.empty() ? "" : "，") + "第";
+    for (size_t i = 0; i < c.capped_seeds.size(); ++i)
+      text += (i == 0 ? "" : "、") + std::to_string(c.capped_seeds[i]);
+    text += "个关键词达到词数上限";
+  }
+  return text.empty() ? text : Utf8ToGbk("筛除：" + text);
 }
 
 }  // namespace lw

@@ -42,11 +42,15 @@ std::string UnwritableStatusText(const std::string& file_name, bool disk_full);
 // "运行状态：【name】被其他程序占用，5 秒后重试": the output file, held open by another program.
 std::string HeldStatusText(const std::string& file_name, long long seconds);
 // "运行状态：任务完成：60词，请求61次", then "，无回应2", "，被拒5" and "，未写入3词" for
-// requests without a reply, refusals and words the output file did not take, each when there
+// requests without a reply, refusals and words the output file did not take, "，筛除9" for
+// the words the rules held back and "，2个达上限" for the seeds the cap ended, each when there
 // were any. `rows` is the number of words listed.
 std::string FinishedStatusText(const HarvestCounts& counts, int rows);
 // "运行状态：任务停止", with the same figures when there were requests without a reply,
 // refusals or words not written.
 std::string StoppedStatusText(const HarvestCounts& counts, int rows);
+// What the rules held back, told apart ("筛除：含排除词12词，重复3词，第1、3个关键词达到词数
+// 上限"), for the status's details; "" when they held nothing back.
+std::string StatusDetailsText(const HarvestCounts& counts);
 
 }  // namespace lw

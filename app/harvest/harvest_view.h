@@ -40,6 +40,9 @@ class HarvestView {
     }
     EnsureVisible(RowCount());
   }
+  // More about the status just set (GBK; "" for nothing more), for a person who asks: the
+  // window shows it in the status label's tooltip. A new status drops it.
+  virtual void SetStatusDetails(const std::string& /*details*/) {}
   // A later figure of a countdown whose first text SetStatusText showed.
   virtual void UpdateCountdown(const std::string& text) { SetStatusText(text); }
   // Says something a person at a terminal should read besides the status (English): a saved

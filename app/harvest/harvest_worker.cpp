@@ -145,7 +145,9 @@ HarvestEnd HarvestWorker::Harvest() {
           view_.RefillRows(start.earlier);
           view_.EnsureVisible(view_.RowCount());
           view_.SetStartDisabled(false);
-          view_.SetStatusText(FinishedStatusText(run_.tally.Counts(), view_.RowCount()));
+          const HarvestCounts counts = run_.tally.Counts();
+          view_.SetStatusText(FinishedStatusText(counts, view_.RowCount()));
+          view_.SetStatusDetails(StatusDetailsText(counts));
         })) {
       return HarvestEnd::kStopped;
     }
@@ -181,7 +183,9 @@ HarvestEnd HarvestWorker::Harvest() {
   if (!Act([&] {
         view_.EnsureVisible(view_.RowCount());
         view_.SetStartDisabled(false);
-        view_.SetStatusText(FinishedStatusText(run_.tally.Counts(), view_.RowCount()));
+        const HarvestCounts counts = run_.tally.Counts();
+        view_.SetStatusText(FinishedStatusText(counts, view_.RowCount()));
+        view_.SetStatusDetails(StatusDetailsText(counts));
       })) {
     return HarvestEnd::kStopped;
   }

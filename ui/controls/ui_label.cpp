@@ -191,6 +191,14 @@ int UiLabel::MeasuredWidth() {
   return OnHostThread([&] { return measured_width_; });
 }
 
+int UiLabel::TextWidth() {
+  return OnHostThread([&] {
+    int width = 0, height = 0;
+    look_.Measure(Graphics(), text_, RectF{}, width, height);
+    return width;
+  });
+}
+
 int UiLabel::MeasuredHeight() {
   return OnHostThread([&] { return measured_height_; });
 }

@@ -71,6 +71,9 @@ class UiLabel : public UiTextControl {
   // The size MeasureText took.
   int MeasuredWidth();
   int MeasuredHeight();
+  // The width the text takes on one line, however wide the label (0 before the label has a
+  // graphics to measure with).
+  int TextWidth();
 
   // Where the text goes in a label painted over `paint` (its own pixels): inside the
   // rectangle 2 pixels in from each side; with word wrap at its top-left and as high as the

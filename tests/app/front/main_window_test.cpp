@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/front/window_view.h"
 #include "app/harvest/harvest_state.h"
 #include "app/harvest/harvest_state_file.h"
 #include "app/harvest/seed_text.h"
@@ -423,10 +424,17 @@ TEST_F(MainWindowTest, TheStatusTextsOfALongHarvestFitTheStatusLabel) {
     c.unwritten = unwritten;
     return c;
   };
+  // A harvest whose rules held back a good share, besides.
+  HarvestCounts with_rules = counts(23456, 0, 0, 0);
+  with_rules.excluded = 1234;
+  with_rules.too_long = 567;
+  with_rules.duplicates = 2345;
+  with_rules.capped_seeds = {1, 2, 3};
   const std::vector<std::string> texts = {
       FinishedStatusText(counts(234567, 0, 0, 0), 123456),
       FinishedStatusText(counts(23456, 12, 345, 0), 12345),
       FinishedStatusText(counts(12345, 0, 12, 1234), 1234),
+      FinishedStatusText(with_rules, 12345),
       StoppedStatusText(counts(23456, 12, 345, 0), 12345),
       WaitStatusText(60, 6),
       WaitStatusText(3600, 999),
@@ -454,6 +462,54 @@ TEST_F(MainWindowTest, TheStatusTextsOfALongHarvestFitTheStatusLabel) {
     EXPECT_LE(box.width, 385 - 4) << GbkToUtf8Text(text);
     EXPECT_GT(box.width, 100) << GbkToUtf8Text(text);
   }
+}
+
+TEST_F(MainWindowTest, TheStatusTooltipTellsWhatTheRulesHeldBackAndWhatDoesNotFit) {
+  // The final status of a harvest whose rules held back words, on the window's own view of its
+  // controls: the figures, and the details in the label's tooltip where a user rests the
+  // pointer.
+  HarvestCounts c;
+  c.sent = 130;
+  c.excluded = 12;
+  c.too_short = 3;
+  c.duplicates = 20;
+  c.capped_seeds = {1, 3};
+  WindowView view(window_->Window(), window_->Keywords(), window_->Results(), window_->Status(),
+                  window_->StartButton());
+  UiLabel& status = window_->Status();
+  ws::Tooltip* tip = window_->Host().TooltipWindow();
+  ASSERT_NE(tip, nullptr);
+  auto hover = [&] {
+    ws::headless::MoveMouseIn(window_->Window(), 100, 100);
+    Pump();
+    ws::headless::MoveMouseIn(window_->Window(), 16 + 100, 293 + 10);
+    Pump();
+    return tip->HasTool() ? tip->Text() : std::string();
+  };
+  view.Invoke([&] {
+    view.SetStatusText(FinishedStatusText(c, 120));
+    view.SetStatusDetails(StatusDetailsText(c));
+  });
+  EXPECT_EQ(GbkToUtf8Text(status.SetText()),
+            "运行状态：任务完成：120词，请求130次，筛除35，2个达上限");
+  EXPECT_EQ(GbkToUtf8Text(hover()),
+            "筛除：含排除词12词，过短（已展开，未写入）3词，重复20词，第1、3个关键词达到词数上限");
+
+  // A status wider than the label shows whole in the tooltip, its details after it.
+  c.sent = 234567;
+  c.no_reply = 12;
+  c.refused = 345;
+  c.unwritten = 1234;
+  const std::string wide = FinishedStatusText(c, 123456);
+  view.Invoke([&] {
+    view.SetStatusText(wide);
+    view.SetStatusDetails(StatusDetailsText(c));
+  });
+  ASSERT_GT(status.TextWidth(), 385 - 4) << "the figures fit: the test shows nothing";
+  EXPECT_EQ(hover(), wide + Gbk("；") + StatusDetailsText(c));
+  // A status that fits, without details, has no tooltip.
+  view.Invoke([&] { view.SetStatusText(kStatusNothingToHarvest); });
+  EXPECT_EQ(hover(), "");
 }
 
 }  // namespace
