@@ -8,6 +8,7 @@
 #include "app/front/window_front.h"
 #include "app/setup/command_line.h"
 #include "app/setup/install_layout.h"
+#include "base/codepage.h"
 #include "suggest/suggest_server.h"
 #include "tests/app/front/headless_fixture.h"
 
@@ -124,6 +125,35 @@ TEST(HelpCommand, NamesTheUsersSettingsFileAndTheGuide) {
         "csv (UTF-8 with BOM", "ID,word,seed,depth"}) {
     EXPECT_NE(out.find(key), std::string::npos) << key;
   }
+}
+
+TEST(CommandLine, TheRulesOptionsWinOverTheSettingsFile) {
+  test::TempDir dir;
+  test::WriteFile(dir / "s.conf", "max_depth = 5\nmax_words_per_seed = 7\nmin_chars = 3\n");
+  test::WriteFile(dir / "x.txt", "二手\n# comment\n批发\n");
+  CommandLine c;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--settings", (dir / "s.conf").string(), "--exclude",
+                                (dir / "x.txt").string(), "--max-depth", "2"},
+                               c, &error))
+      << error;
+  AppSettings s;
+  ASSERT_TRUE(SettingsForCommand(c, s, &error)) << error;
+  EXPECT_EQ(s.rules.max_depth, 2);
+  EXPECT_EQ(s.rules.max_words_per_seed, 7);
+  EXPECT_EQ(s.rules.min_chars, 3);
+  EXPECT_EQ(s.rules.exclude, (std::vector<std::string>{"二手", "批发"}));
+  EXPECT_EQ(s.notice, "");
+  // Read as GBK, said.
+  test::WriteFile(dir / "x.txt", Utf8ToGbk("二手\r\n"));
+  ASSERT_TRUE(SettingsForCommand(c, s, &error)) << error;
+  EXPECT_EQ(s.rules.exclude, std::vector<std::string>{"二手"});
+  EXPECT_NE(s.notice.find("is not UTF-8: it is read as GBK"), std::string::npos) << s.notice;
+  for (const char* bad : {"0", "-1", "two", "1000001", ""}) {
+    EXPECT_FALSE(ParseCommandLine({"--max-words-per-seed", bad}, c, &error)) << bad;
+    EXPECT_EQ(error, "--max-words-per-seed needs a whole number from 1 to 1000000");
+  }
+  EXPECT_FALSE(ParseCommandLine({"--exclude"}, c, &error));
 }
 
 TEST(CommandLine, FreshStartsOver) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/codepage.h"
+#include "base/path_text.h"
 
 namespace lw {
 namespace {
@@ -154,6 +155,42 @@ TEST(Settings, TheOutputFormat) {
     EXPECT_EQ(error, "deploy.ini:1: output_format must be gbk, utf8 or csv") << line;
     EXPECT_EQ(t.output_format, OutputFormat::kCsv) << line;
   }
+}
+
+TEST(Settings, TheHarvestRules) {
+  AppSettings s;
+  std::string error;
+  // Every rule off by default.
+  EXPECT_TRUE(s.rules.Record().empty());
+  EXPECT_TRUE(s.exclude_file.empty());
+  ASSERT_TRUE(
+      ParseSettingsText("exclude_file = 排除词.txt\nmin_chars = 4\nmax_chars = 20\n"
+                        "max_depth = 3\nmax_words_per_seed = 1000\ndedupe = file\n",
+                        s, &error))
+      << error;
+  EXPECT_EQ(s.exclude_file, PathFromUtf8("排除词.txt"));
+  EXPECT_EQ(s.rules.min_chars, 4);
+  EXPECT_EQ(s.rules.max_chars, 20);
+  EXPECT_EQ(s.rules.max_depth, 3);
+  EXPECT_EQ(s.rules.max_words_per_seed, 1000);
+  EXPECT_EQ(s.rules.dedupe, Dedupe::kFile);
+  const std::pair<const char*, const char*> bad[] = {
+      {"min_chars = -1", "min_chars must be a whole number from 0 (no limit) to 1000000"},
+      {"max_depth = 1000001", "max_depth must be a whole number from 0 (no limit) to 1000000"},
+      {"max_words_per_seed = many",
+       "max_words_per_seed must be a whole number from 0 (no limit) to 1000000"},
+      {"dedupe = all", "dedupe must be seed, harvest or file"},
+      {"min_chars = 9\nmax_chars = 8", "min_chars is larger than max_chars"},
+  };
+  for (const auto& [text, message] : bad) {
+    AppSettings t;
+    EXPECT_FALSE(ParseSettingsText(text, t, &error, "deploy.ini")) << text;
+    EXPECT_TRUE(error.ends_with(message)) << error;
+    EXPECT_TRUE(t.rules.Record().empty()) << text;
+  }
+  // A lower bound alone is no clash.
+  AppSettings t;
+  EXPECT_TRUE(ParseSettingsText("min_chars = 9\nmax_chars = 0", t, &error)) << error;
 }
 
 TEST(Settings, TextWithAByteOrderMarkAndCrLfLines) {
