@@ -34,24 +34,6 @@ size_t Utf8Length(std::string_view s, size_t at) {
   return n;
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool LineError(std::string* error, int line, const std::string& what) {
   if (error) *error = "line " + std::to_string(line) + " " + what;
   return false;
@@ -69,22 +51,30 @@ bool DecodeUtf16(std::string_view bytes, bool little, std::string& out, std::str
     const auto hi = static_cast<unsigned char>(bytes[i + (little ? 1 : 0)]);
     return static_cast<uint32_t>(hi << 8 | lo);
   };
+  // Checked unit by unit (a NUL, a lone surrogate, each named by its line), then converted as
+  // a whole by the code page layer.
+  std::u16string wide;
+  wide.reserve(bytes.size() / 2);
   for (size_t i = 0; i < bytes.size(); i += 2) {
-    uint32_t c = unit(i);
+    const uint32_t c = unit(i);
     if (c == 0) return LineError(error, line, "holds a NUL character");
     if (c >= 0xD800 && c <= 0xDBFF) {
       const uint32_t next = i + 2 < bytes.size() ? unit(i + 2) : 0;
       if (next < 0xDC00 || next > 0xDFFF) {
         return LineError(error, line, "holds a broken UTF-16 character (a lone surrogate)");
       }
-      c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+      wide += static_cast<char16_t>(c);
+      wide += static_cast<char16_t>(next);
       i += 2;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      continue;
+    }
+    if (c >= 0xDC00 && c <= 0xDFFF) {
       return LineError(error, line, "holds a broken UTF-16 character (a lone surrogate)");
     }
     if (c == '\n') ++line;
-    AppendUtf8(out, c);
+    wide += static_cast<char16_t>(c);
   }
+  out += FromWide(wide, kCodePageUtf8);
   return true;
 }
 
