@@ -223,6 +223,39 @@ else
   record harvest_matches_linux 1
 fi
 
+# The same harvest shaped by every rule: an exclusion file in GBK (a word of the harvest above and
+# one with capitals), length bounds, duplicates across seeds, caps on depth and words per seed,
+# in CSV; the rows and the file byte for byte the Linux program's, the rules seen to act.
+if [ -n "${endpoint:-}" ] && [ -s "$stage/linux-rows.txt" ]; then
+  rules=$stage/rules
+  mkdir -p "$rules"
+  excluded_word=$(sed -n 2p "$stage/linux-rows.txt" | cut -f2 | awk '{print $NF}')
+  printf '# words never wanted\r\n%s\r\nNIKE\r\n' "$excluded_word" |
+    iconv -f UTF-8 -t GBK >"$rules/exclude.txt"
+  printf 'request_pause_ms = 0\nmin_chars = 5\nmax_chars = 14\ndedupe = harvest\n' \
+    >"$rules/settings.conf"
+  rules_ok=1
+  "$linux/bin/harvester" --headless --seeds "$seeds" --endpoint "$endpoint" --format csv \
+    --settings "$rules/settings.conf" --exclude "$rules/exclude.txt" --max-depth 3 \
+    --max-words-per-seed 30 --output "$rules/linux.csv" >"$rules/linux-rows.txt" \
+    2>"$rules/linux-status.txt" || rules_ok=0
+  (cd "$rules" && timeout 300 wine "$root/$build/bin/harvester-cli.exe" --headless \
+    --seeds "$(windows_path "$seeds")" --endpoint "$endpoint" --format csv \
+    --settings "$(windows_path "$rules/settings.conf")" \
+    --exclude "$(windows_path "$rules/exclude.txt")" --max-depth 3 --max-words-per-seed 30 \
+    --output "$(windows_path "$rules/windows.csv")" >"$rules/windows-rows.txt" \
+    2>"$rules/windows-status.txt") || rules_ok=0
+  summary=$(tail -1 "$rules/linux-status.txt")
+  case $summary in *excluded*) ;; *) rules_ok=0 ;; esac
+  [ -s "$rules/linux-rows.txt" ] || rules_ok=0
+  cmp -s "$rules/linux-rows.txt" "$rules/windows-rows.txt" || rules_ok=0
+  cmp -s "$rules/linux.csv" "$rules/windows.csv" || rules_ok=0
+  echo "-- harvest_rules_match_linux: $(wc -l <"$rules/linux-rows.txt") rows (excluding" \
+    "$excluded_word); $([ $rules_ok = 1 ] && echo same || echo FAILED)"
+  [ $rules_ok = 1 ] || sed 's/^/   /' "$rules/linux-status.txt" "$rules/windows-status.txt"
+  record harvest_rules_match_linux $((1 - rules_ok))
+fi
+
 # Other programs holding the harvest's files for a while mid-harvest, as Windows desks have them:
 # a spreadsheet with the output open (others may only read it: the harvest's appends meet a
 # sharing violation, retried, then waited for with a countdown), then an antivirus with the
