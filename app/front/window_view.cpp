@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "base/codepage.h"
+#include "ui/core/ui_host.h"
 
 namespace lw {
 
@@ -85,12 +86,19 @@ void WindowView::SetStatusText(const std::string& text) {
   status_.SetText(text);
   // The text goes 2 pixels in from each side of the label.
   status_fits_ = static_cast<float>(status_.TextWidth()) <= status_.Rect().width - 4;
-  status_.Tooltip(status_fits_ ? std::string() : text);
+  ShowStatusTooltip(status_fits_ ? std::string() : text);
 }
 
 void WindowView::SetStatusDetails(const std::string& details) {
   if (details.empty()) return;
-  status_.Tooltip(status_fits_ ? details : status_.SetText() + Utf8ToGbk("；") + details);
+  ShowStatusTooltip(status_fits_ ? details : status_.SetText() + Utf8ToGbk("；") + details);
+}
+
+void WindowView::ShowStatusTooltip(const std::string& tip) {
+  // Applied at once when the pointer rests on the label; otherwise it shows when the pointer
+  // comes (applying it now would take the tooltip of the control under the pointer away).
+  const UiHost* host = status_.Host();
+  status_.Tooltip(tip, host && host->HoverControl() == status_.Handle());
 }
 
 }  // namespace lw

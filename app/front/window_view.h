@@ -55,6 +55,8 @@ class WindowView : public HarvestView {
   void RefillRows(const std::vector<std::string>& words) override;
 
  private:
+  void ShowStatusTooltip(const std::string& tip);
+
   ws::Hwnd window_;
   UiEdit& keywords_;
   UiListView& results_;

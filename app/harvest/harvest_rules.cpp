@@ -33,7 +33,8 @@ std::vector<std::pair<std::string, std::string>> HarvestRules::Record() const {
       crc = Crc32(w + '\n', crc);
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(crc));
-    r.emplace_back("exclude", std::to_string(exclude.size()) + " words, crc " + hex);
+    r.emplace_back("exclude", std::to_string(exclude.size()) +
+                                  (exclude.size() == 1 ? " word, crc " : " words, crc ") + hex);
   }
   if (min_chars > 0) r.emplace_back("min_chars", std::to_string(min_chars));
   if (max_chars > 0) r.emplace_back("max_chars", std::to_string(max_chars));

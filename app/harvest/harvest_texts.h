@@ -22,6 +22,9 @@ inline const std::string kStatusOutputInUse =
     Utf8ToGbk("运行状态：输出文件正被另一个采集使用，未开始采集");
 inline const std::string kStatusEarlierWordsUnreadable =
     Utf8ToGbk("运行状态：无法读取输出文件已有的词（用于去重），未开始采集");
+// The details of the status of a harvest taken up under rules it was not saved with.
+inline const std::string kStatusRulesChanged =
+    Utf8ToGbk("筛选规则已改变：按现在的规则继续采集，已写入的词保持不变");
 inline const std::string kStatusFormatClash =
     Utf8ToGbk("运行状态：输出文件已有另一种格式的词，未开始采集");
 inline const std::string kStatusCannotSavePaused =

@@ -1,5 +1,7 @@
 #include "app/harvest/harvest_worker.h"
 
+#include <limits>
+
 #include "app/harvest/containment.h"
 #include "app/harvest/harvest_texts.h"
 #include "app/harvest/pause.h"
@@ -242,6 +244,13 @@ HarvestWorker::Verdict HarvestWorker::Judge(const std::string& word,
   return Verdict::kAccept;
 }
 
+bool HarvestWorker::TurnedAwayNow(const std::string& word) const {
+  if (cursor_ <= 1) return false;  // the seed itself
+  const std::string utf8 = GbkToUtf8Text(word);
+  return exclusions_.Matches(utf8) ||
+         (settings_.rules.max_chars > 0 && CharacterCount(utf8) > settings_.rules.max_chars);
+}
+
 bool HarvestWorker::TakeUp(const ResumeStart& start) {
   const SavedHarvest& s = start.state;
   seen_.Clear();
@@ -259,6 +268,7 @@ bool HarvestWorker::TakeUp(const ResumeStart& start) {
   }
   unwritten_ = s.unwritten;
   turned_away_.clear();
+  recheck_ = start.rules_changed;
   seed_first_row_ = s.seed_first_row;
   cursor_ = static_cast<size_t>(s.cursor);
   next_row_ = static_cast<int>(start.earlier.size()) + 1;
@@ -272,11 +282,14 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
   const int number = static_cast<int>(n);
   seed_ = n;
   if (!taken_up) {
-    // Across seeds, the words of the seed before count as had.
+    // Across seeds, the words the seed before wrote count as had. Only those: a harvest taken
+    // up knows the earlier seeds by their rows alone, and must go on as one never cut off would.
     if (settings_.rules.dedupe != Dedupe::kSeed) {
-      for (size_t k = 2; k <= seen_.Size(); ++k)
-        earlier_words_.insert(seen_.At(k));
+      for (size_t k = 2; k <= seen_.Size(); ++k) {
+        if (k - 2 >= unwritten_.size() || !unwritten_[k - 2]) earlier_words_.insert(seen_.At(k));
+      }
     }
+    recheck_ = false;
     unwritten_.clear();
     turned_away_.clear();
     seed_first_row_ = next_row_;
@@ -292,19 +305,25 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
   }
   const std::string status =
       taken_up ? ResumeStatusText(number, seed, next_row_ - 1) : SeedStatusText(number, seed);
-  if (!Act([&] { view_.SetStatusText(status); })) return Step::kStopped;
+  if (!Act([&] {
+        view_.SetStatusText(status);
+        if (taken_up && recheck_) view_.SetStatusDetails(kStatusRulesChanged);
+      })) {
+    return Step::kStopped;
+  }
   ReportSaveError();
 
   const HarvestRules& rules = settings_.rules;
   // How many more words the seed may write before its cap ends it.
   auto room = [&] {
     return rules.max_words_per_seed > 0 ? rules.max_words_per_seed - (next_row_ - seed_first_row_)
-                                        : kMostRuleValue;
+                                        : std::numeric_limits<int>::max();
   };
   const bool judge_forms = !exclusions_.Empty() || rules.min_chars > 0 || rules.max_chars > 0;
   while (cursor_ < kMaxExpansionsPerSeed) {
     if (room() <= 0) {
-      run_.tally.CountCapped(number);
+      // Ended by the cap, unless nothing was left to expand anyway.
+      if (cursor_ < seen_.Size()) run_.tally.CountCapped(number);
       break;
     }
     ++cursor_;
@@ -317,8 +336,10 @@ HarvestWorker::Step HarvestWorker::HarvestSeed(size_t n, bool taken_up) {
       unplaced_.erase(word);
     }
     const int depth = depths_[cursor_ - 1];
-    if (rules.max_depth > 0 && depth >= rules.max_depth) {
-      // As deep as the rules go: accepted, not expanded.
+    // As deep as the rules go: accepted, not expanded. A harvest taken up under other rules
+    // does not expand its saved words that the rules now turn away either.
+    if ((rules.max_depth > 0 && depth >= rules.max_depth) || (recheck_ && TurnedAwayNow(word))) {
+      if (Stopped()) return Step::kStopped;
       if (unplaced_.empty()) progress_.Reached(cursor_, seen_.Size() - 1, next_row_);
       continue;
     }

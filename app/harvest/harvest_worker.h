@@ -45,6 +45,10 @@ class HarvestWorker {
   // What the rules make of a suggestion new to the seed, given its UTF-8 form.
   enum class Verdict { kAccept, kHoldBack, kExcluded, kTooLong, kDuplicate };
   Verdict Judge(const std::string& word, const std::string& utf8) const;
+  // Whether the rules now turn away a word the seen set holds (the expansion `cursor_` is
+  // about to make), by its exclusion words and its length: for a harvest taken up under
+  // other rules.
+  bool TurnedAwayNow(const std::string& word) const;
   // The words the output file held before the harvest began, and those of the seeds before the
   // one taken up, for the duplicates rule: false when the file cannot be read back.
   bool GatherEarlierWords(const ResumeStart& start);
@@ -113,6 +117,9 @@ class HarvestWorker {
   // With duplicates counted across seeds: the words earlier seeds (and the output file) had.
   std::unordered_set<std::string> earlier_words_;
   ExclusionMatcher exclusions_;
+  // The seed taken up was saved under other rules: its words are checked again before they
+  // are expanded.
+  bool recheck_ = false;
   // The UTF-8 form of the last reply, when the fetch kept it.
   std::string reply_utf8_;
   bool told_held_ = false;

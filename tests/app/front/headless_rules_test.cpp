@@ -77,7 +77,7 @@ Walk WalkGraph(const SuggestionGraph& graph, const Strings& seeds, const Rules& 
     bool capped = false;
     for (size_t cursor = 0; cursor < seen.size(); ++cursor) {
       if (r.cap > 0 && written >= r.cap) {
-        capped = true;
+        capped = true;  // the cap ended it: something was left to expand
         break;
       }
       if (r.max_depth > 0 && depth[cursor] >= r.max_depth) continue;
@@ -121,7 +121,8 @@ Walk WalkGraph(const SuggestionGraph& graph, const Strings& seeds, const Rules& 
       }
     }
     if (capped) w.capped.push_back(static_cast<int>(n) + 1);
-    earlier.insert(seen.begin() + 1, seen.end());
+    // What the seed wrote counts as had for the seeds after it (not what it held back).
+    earlier.insert(w.words.begin() + static_cast<long>(w.words.size()) - written, w.words.end());
   }
   return w;
 }
@@ -324,13 +325,21 @@ TEST_F(HeadlessRulesTest, AHarvestTakenUpUnderOtherRulesSaysSoAndKeepsWhatWasWri
   const std::string before = test::ReadFile(output_);
   ASSERT_FALSE(before.empty());
 
+  // Started again with an exclusion word that saved words not yet expanded hold: none of them
+  // is asked for.
+  const std::string modifier = refused.substr(refused.rfind(' ') + 1);
   server_.SetRefusals({RefusalKind::kTooManyRequests, {}, 0, -1});
-  test::ChildProcess resumed(RulesCommand({.max_depth = 2}));
+  server_.ClearRequests();
+  test::ChildProcess resumed(RulesCommand({.exclude = {modifier}, .max_depth = 3}));
   ASSERT_EQ(resumed.Wait(), 0) << resumed.Stderr();
   EXPECT_TRUE(Holds(resumed.Stderr(),
                     "the harvest was saved under other rules (max_depth 3): it goes on under the "
-                    "rules set now (max_depth 2), and the words written stay"))
+                    "rules set now (exclude (1 word), max_depth 3), and the words written stay"))
       << resumed.Stderr();
+  EXPECT_TRUE(Holds(before, Utf8ToGbk(modifier))) << "no saved word holds the exclusion word";
+  ASSERT_FALSE(Queries().empty());
+  for (const std::string& q : Queries())
+    EXPECT_FALSE(Holds(q, modifier)) << q << " was asked for";
   const std::string after = test::ReadFile(output_);
   ASSERT_EQ(after.rfind(before, 0), 0u) << "the words written before were changed";
   // Each word once.

@@ -507,7 +507,19 @@ TEST_F(MainWindowTest, TheStatusTooltipTellsWhatTheRulesHeldBackAndWhatDoesNotFi
   });
   ASSERT_GT(status.TextWidth(), 385 - 4) << "the figures fit: the test shows nothing";
   EXPECT_EQ(hover(), wide + Gbk("；") + StatusDetailsText(c));
-  // A status that fits, without details, has no tooltip.
+  // A status that fits, without details, has no tooltip: at once, under a pointer resting on
+  // the label; and a new one with details shows them there at once.
+  EXPECT_TRUE(tip->HasTool());
+  view.Invoke([&] { view.SetStatusText(kStatusNothingToHarvest); });
+  EXPECT_FALSE(tip->HasTool());
+  c.sent = 130;
+  c.no_reply = c.refused = c.unwritten = 0;
+  view.Invoke([&] {
+    view.SetStatusText(FinishedStatusText(c, 120));
+    view.SetStatusDetails(StatusDetailsText(c));
+  });
+  EXPECT_TRUE(tip->HasTool());
+  EXPECT_EQ(tip->Text(), StatusDetailsText(c));
   view.Invoke([&] { view.SetStatusText(kStatusNothingToHarvest); });
   EXPECT_EQ(hover(), "");
 }
