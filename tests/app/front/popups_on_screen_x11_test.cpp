@@ -2,10 +2,10 @@
 // in the four set-ups of program_on_screen.h. Opened for real
 // through XTest: the program's caption menu (button 256) and its keyword box's context menu,
 // then in the control gallery a tooltip, the menu of its "弹出菜单(P)" button and that menu's
-// submenu by hover. Each must show its background, icon stripe and text (a tooltip its inside,
-// frame and text) on the first frame the server shows it and a second later; a submenu slides in
-// as designed, showing no black patch meanwhile.
-// GoogleTest and the project's headers come first: Xlib's macros would break them.
+// submenu by hover; and the status label's tooltip after a harvest shaped by rules. Each must show
+// its background, icon stripe and text (a tooltip its inside, frame and text) on the first frame
+// the server shows it and a second later; a submenu slides in as designed, showing no black patch
+// meanwhile. GoogleTest and the project's headers come first: Xlib's macros would break them.
 // clang-format off
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "suggest/suggest_server.h"
 #include "tests/app/front/headless_fixture.h"
 #include "tests/app/front/program_on_screen.h"
 #include "ui/core/window/tooltip.h"
@@ -120,6 +121,77 @@ TEST_P(PopupsOnScreenTest, MenusAndTooltipsAreDrawnOnTheScreenFromTheirFirstFram
   ExpectSlidIn(submenu, "II", "the submenu");
   EXPECT_LT(submenu.rect.left, menu.rect.left);
   CloseMenusWithEsc();
+}
+
+TEST_P(PopupsOnScreenTest, TheStatusOfAHarvestShapedByRulesShowsItsDetailsInATooltip) {
+  // Two seeds that overlap, a cap of five words a seed and duplicates counted across seeds: the
+  // first seed ends by the cap, the second skips what the first wrote.
+  SuggestServer service(SuggestServerConfig{7, 60, "", ""});
+  ASSERT_TRUE(service.Start());
+  WriteFile(dir_ / "settings.conf",
+            "request_pause_ms = 0\nmax_words_per_seed = 5\ndedupe = harvest\n");
+  const Window main =
+      StartProgram({"env", "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                    test::HarvesterProgram(), "--settings", (dir_ / "settings.conf").string(),
+                    "--endpoint", service.Endpoint(), "--output", (dir_ / "words.txt").string()},
+                   "霁桐软件");
+  ASSERT_NE(main, 0u);
+  const PointI origin = OriginOf(main);
+  auto on = [&](int x, int y) { return PointI{origin.x + x, origin.y + y}; };
+  // The status label's first line, inside its edges.
+  const RectI status{origin.x + 18, origin.y + 294, origin.x + 399, origin.y + 311};
+  const test::ScreenImage empty_status = GrabScreen(status);
+  ClickOn(main, on(337, 100));
+  std::this_thread::sleep_for(300ms);
+  const std::vector<unsigned long> keys{'d', 'r', 'e', 's', 's', XK_Return,
+                                        'd', 'r', 'e', 's', 's'};
+  for (const unsigned long key : keys) {
+    TypeKey(key);
+    std::this_thread::sleep_for(60ms);
+  }
+  ClickOn(main, on(337, 197));
+  // The harvest ends after three requests: the first seed, its first word, the second seed.
+  ASSERT_TRUE(test::WaitUntilTrue([&] { return service.Requests().size() >= 3; }, 30s))
+      << program_->Stderr();
+  test::ScreenImage last;
+  ASSERT_TRUE(test::WaitUntilTrue(
+      [&] {
+        std::this_thread::sleep_for(300ms);
+        test::ScreenImage now = GrabScreen(status);
+        const bool same = test::ShareDiffering(now, last, 0) == 0;
+        last = std::move(now);
+        return same;
+      },
+      20s));
+  EXPECT_EQ(service.Requests().size(), 3u);
+  // The final status is on the screen, as wide as its figures.
+  EXPECT_TRUE(test::ShowsLines(last, 200)) << "no status text on the screen";
+  EXPECT_GT(test::ShareDiffering(last, empty_status, 24), 0.05);
+
+  // The pointer comes to rest on the status: its tooltip shows, drawn from its first frame.
+  Move(on(200, 250));
+  const test::ScreenImage before =
+      Before({status.left, status.top, status.right + 300, status.bottom + 80});
+  Move(on(150, 302));
+  Move(on(152, 302));
+  const Shown tip = Watch(
+      [&] {
+        for (Window w : FindXWindowsOfClass(ws::Tooltip::kClassName)) {
+          if (Viewable(w)) return w;
+        }
+        return Window(0);
+      },
+      before);
+  ExpectShown(tip, test::TooltipLookProblem, "the status's tooltip");
+  // It holds the details' line: "筛除：重复…词，第1个关键词达到词数上限" is far wider than a
+  // short tooltip.
+  EXPECT_GT(tip.rect.width(), 200) << "the tooltip is too narrow for the details";
+  EXPECT_TRUE(test::ShowsLines(tip.later, 100));
+  SaveScreen(
+      (ProgramFolder() / "artefacts" / (std::string("status_tooltip_") + GetParam().name + ".png"))
+          .string());
+  Move(on(200, 250));
+  EXPECT_TRUE(test::WaitUntilTrue([&] { return !Viewable(tip.window); }, 20s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, PopupsOnScreenTest, ::testing::ValuesIn(kScreenSetups), SetupName);
