@@ -76,8 +76,14 @@ class HarvestCrashTest : public ::testing::Test {
     {
       Harvester harvester(view, fetch.Function(), settings);
       running = &harvester;
-      harvester.StartHarvest();
-      if (stop_at < 0) harvester.StopHarvest();
+      if (stop_at < 0) {
+        view.Hold();
+        harvester.StartHarvest();
+        harvester.StopHarvest();
+        view.Release();
+      } else {
+        harvester.StartHarvest();
+      }
       harvester.WaitForWorker();
       outcome.end = harvester.Report().end;
     }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/harvest/harvester.h"
@@ -34,8 +35,24 @@ constexpr std::string_view kEndpoint = "https://suggest.test";
 class FakeView : public HarvestView {
  public:
   void Invoke(const std::function<void()>& action) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // While held, only the holding thread's actions run: a worker's first action waits.
+    held_changed_.wait(lock, [&] { return !held_ || holder_ == std::this_thread::get_id(); });
     action();
+  }
+  // Holds every other thread's actions back until `Release`: what the holding thread does
+  // meanwhile (a start and a stop) happens before a worker has begun.
+  void Hold() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = true;
+    holder_ = std::this_thread::get_id();
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      held_ = false;
+    }
+    held_changed_.notify_all();
   }
   std::string KeywordText() override { return keyword_text_; }
   void DeleteAllRows() override {
@@ -96,6 +113,9 @@ class FakeView : public HarvestView {
   void Log(const std::string& call) { log_.push_back(call); }
 
   std::mutex mutex_;
+  std::condition_variable held_changed_;
+  bool held_ = false;
+  std::thread::id holder_;
   std::string keyword_text_;
   std::vector<std::array<std::string, 2>> rows_;
   Strings statuses_;
