@@ -35,6 +35,17 @@ Bitmap::Bitmap(int width, int height) {
   height_ = height;
 }
 
+Bitmap Bitmap::ForDrawing(float width, float height, const DeviceGrid& grid) {
+  if (grid.IsIdentity()) return Bitmap(static_cast<int>(width), static_cast<int>(height));
+  if (!(grid.scale > 0) || !(width > 0) || !(height > 0)) return Bitmap();
+  Bitmap b(grid.EdgeX(width) - grid.EdgeX(0), grid.EdgeY(height) - grid.EdgeY(0));
+  if (b.IsNull()) return b;
+  b.grid_ = grid;
+  b.logical_width_ = width;
+  b.logical_height_ = height;
+  return b;
+}
+
 Bitmap Bitmap::FromArgb(int width, int height, const uint32_t* pixels) {
   Bitmap b(width, height);
   if (b.IsNull()) return b;
@@ -56,12 +67,21 @@ Bitmap& Bitmap::operator=(const Bitmap& other) {
     return *this;
   }
   *this = other.Clone({0, 0, other.Width(), other.Height()});
+  grid_ = other.grid_;
+  logical_width_ = other.logical_width_;
+  logical_height_ = other.logical_height_;
   return *this;
 }
 
 Bitmap::Bitmap(Bitmap&& other) noexcept
-    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)) {
+    : width_(other.width_),
+      height_(other.height_),
+      grid_(other.grid_),
+      logical_width_(other.logical_width_),
+      logical_height_(other.logical_height_),
+      pixels_(std::move(other.pixels_)) {
   other.width_ = other.height_ = 0;
+  other.grid_ = {};
 }
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
@@ -69,7 +89,11 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
   pixels_ = std::move(other.pixels_);
   width_ = other.width_;
   height_ = other.height_;
+  grid_ = other.grid_;
+  logical_width_ = other.logical_width_;
+  logical_height_ = other.logical_height_;
   other.width_ = other.height_ = 0;
+  other.grid_ = {};
   return *this;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/core/gfx/device_grid.h"
 #include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/gfx_types.h"
 
@@ -18,6 +19,10 @@ class Bitmap {
   // A fully transparent bitmap of w × h pixels (no pixels when either is below 1, or when
   // so many cannot be had).
   Bitmap(int width, int height);
+  // A fully transparent bitmap for a drawing of `width` × `height` logical pixels on `grid`: its
+  // pixels are the device pixels the drawing covers. A scale of 1 at origin (0, 0) is a plain
+  // bitmap of that size.
+  static Bitmap ForDrawing(float width, float height, const DeviceGrid& grid);
   // From straight-alpha 0xAARRGGBB pixels, row after row.
   static Bitmap FromArgb(int width, int height, const uint32_t* pixels);
 
@@ -28,13 +33,19 @@ class Bitmap {
   ~Bitmap();
 
   bool IsNull() const { return !pixels_; }
+  // Its size in (device) pixels.
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // How a drawing's logical pixels fall on its pixels, and the drawing's size in logical
+  // pixels: the pixel size for a plain bitmap.
+  const DeviceGrid& Grid() const { return grid_; }
+  float LogicalWidth() const { return grid_.IsIdentity() ? float(width_) : logical_width_; }
+  float LogicalHeight() const { return grid_.IsIdentity() ? float(height_) : logical_height_; }
 
   // The colour at (x, y) with straight alpha; 0 outside the bitmap.
   Argb GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Argb color);
-  // A copy of `area` (clamped to the bitmap).
+  // A copy of `area` (clamped to the bitmap), a plain bitmap.
   Bitmap Clone(const RectI& area) const;
 
   // The pixels as they are stored: premultiplied ARGB, one native-order 32-bit word a pixel
@@ -52,6 +63,9 @@ class Bitmap {
   };
   int width_ = 0;
   int height_ = 0;
+  DeviceGrid grid_;
+  float logical_width_ = 0;
+  float logical_height_ = 0;
   std::unique_ptr<uint32_t, Free> pixels_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "ui/core/gfx/device_grid.h"
 #include "ui/core/gfx/geometry.h"
 #include "ui/core/gfx/gfx_types.h"
 
@@ -25,6 +26,16 @@ struct Brush {
   LinearGradientMode mode = LinearGradientMode::kHorizontal;
   WrapMode wrap = WrapMode::kTile;
 };
+
+// The brush for drawing in the device pixels of `grid` (a gradient's rectangle moved there).
+inline Brush OnDevice(const Brush& brush, const DeviceGrid& grid) {
+  Brush out = brush;
+  if (brush.gradient) {
+    out.rect = {float(grid.ToDeviceX(brush.rect.left)), float(grid.ToDeviceY(brush.rect.top)),
+                float(brush.rect.width * grid.scale), float(brush.rect.height * grid.scale)};
+  }
+  return out;
+}
 
 struct Pen {
   explicit Pen(Argb c, float w = 1.0f, DashStyle d = DashStyle::kSolid)

@@ -28,4 +28,15 @@ bool IsMappedFamilyName(std::string_view utf8) {
   return false;
 }
 
+const Font& Font::AtScale(double scale) const {
+  if (scale == 1) return *this;
+  std::lock_guard<std::mutex> lock(scaled_mutex_);
+  for (const auto& [at, font] : scaled_) {
+    if (at == scale) return *font;
+  }
+  scaled_.emplace_back(scale, std::make_unique<Font>(FontFamily(family_),
+                                                     static_cast<float>(size_ * scale), style_));
+  return *scaled_.back().second;
+}
+
 }  // namespace lw::gfx

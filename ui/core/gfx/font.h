@@ -2,9 +2,11 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lw::gfx {
@@ -29,6 +31,7 @@ class FontFamily {
   const std::u16string& Name() const { return name_; }
 
  private:
+  friend class Font;
   explicit FontFamily(std::u16string name) : name_(std::move(name)) {}
   std::u16string name_;
 };
@@ -48,6 +51,10 @@ class Font {
   // The distance from one line to the next, in pixels.
   float Height() const { return height_; }
 
+  // The same font `scale` times the size, for text drawn on device pixels at that scale (this
+  // font itself at 1). Made once per scale and kept as long as this font.
+  const Font& AtScale(double scale) const;
+
   // The drawing library's own font (defined by each backend).
   struct Native;
   Native& N() const { return *native_; }
@@ -58,6 +65,8 @@ class Font {
   int style_;
   float height_ = 0;
   std::unique_ptr<Native> native_;
+  mutable std::mutex scaled_mutex_;
+  mutable std::vector<std::pair<double, std::unique_ptr<Font>>> scaled_;
 };
 
 }  // namespace lw::gfx

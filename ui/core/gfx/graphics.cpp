@@ -3,10 +3,94 @@
 #include "ui/core/gfx/graphics.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "ui/core/gfx/pixel_blend.h"
 #include "ui/core/gfx/text_layout.h"
 
 namespace lw::gfx {
+namespace {
+
+RectF ToRectF(const RectI& r) {
+  return {float(r.left), float(r.top), float(r.width()), float(r.height())};
+}
+
+// Whether a stroke of `width` is moved half a pixel onto the pixels its coordinates name.
+bool OnPixelCentres(float width) {
+  const long w = std::lround(width);
+  return std::fabs(width - static_cast<float>(w)) < 1e-3f && (w % 2) == 1;
+}
+
+}  // namespace
+
+void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
+  if (!Scaled()) return DeviceFillRectangle(brush, rect);
+  if (rect.width <= 0 || rect.height <= 0) return;
+  const RectI d = Grid().Rect(rect);
+  if (d.width() <= 0 || d.height() <= 0) return;
+  DeviceFillRectangle(OnDevice(brush, Grid()), ToRectF(d));
+}
+
+void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
+  if (!Scaled()) return DeviceDrawRectangle(pen, rect);
+  if (pen.dash != DashStyle::kSolid) {
+    Path path;
+    path.AddRectangle(rect);
+    return StrokeScaled(pen, path);
+  }
+  // A solid outline is the device pixels between its outer and inner edges.
+  RectF outer, inner;
+  internal::OutlineBox(rect, pen.width, outer, inner);
+  const RectI o = Grid().Rect(outer);
+  const Brush brush = Brush::Solid(pen.color);
+  if (inner.width <= 0 || inner.height <= 0) {
+    if (o.width() > 0 && o.height() > 0) DeviceFillRectangle(brush, ToRectF(o));
+    return;
+  }
+  const RectI i = Grid().Rect(inner);
+  const RectI sides[] = {{o.left, o.top, o.right, i.top},
+                         {o.left, i.bottom, o.right, o.bottom},
+                         {o.left, i.top, i.left, i.bottom},
+                         {i.right, i.top, o.right, i.bottom}};
+  for (const RectI& side : sides) {
+    if (side.width() > 0 && side.height() > 0) DeviceFillRectangle(brush, ToRectF(side));
+  }
+}
+
+void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
+  if (!Scaled()) return DeviceDrawLine(pen, x1, y1, x2, y2);
+  RectF box;
+  if (pen.dash == DashStyle::kSolid && internal::LineBox(x1, y1, x2, y2, pen.width, box)) {
+    // A level or upright line covers the device pixels its box rounds to.
+    const RectI d = Grid().Rect(box);
+    if (d.width() > 0 && d.height() > 0) DeviceFillRectangle(Brush::Solid(pen.color), ToRectF(d));
+    return;
+  }
+  Path path;
+  path.AddLine(x1, y1, x2, y2);
+  StrokeScaled(pen, path);
+}
+
+void Graphics::FillPath(const Brush& brush, const Path& path) {
+  if (!Scaled()) return DeviceFillPath(brush, path);
+  DeviceFillPath(OnDevice(brush, Grid()), path.Scaled(Grid().scale, Grid().origin));
+}
+
+void Graphics::DrawPath(const Pen& pen, const Path& path) {
+  if (!Scaled()) return DeviceDrawPath(pen, path);
+  StrokeScaled(pen, path);
+}
+
+void Graphics::StrokeScaled(const Pen& pen, const Path& path) {
+  const DeviceGrid& grid = Grid();
+  Pen device = pen;
+  device.width = static_cast<float>(pen.width * grid.scale);
+  // The stroke's centre line where the logical drawing has it (on pixel centres for an odd
+  // whole width), less the half pixel the library adds for an odd whole device width.
+  float shift = OnPixelCentres(pen.width) ? float(0.5 * grid.scale) : 0.0f;
+  if (OnPixelCentres(device.width)) shift -= 0.5f;
+  DeviceDrawPath(device, path.Scaled(grid.scale, {grid.origin.x + shift, grid.origin.y + shift}));
+}
 
 void Graphics::FillPolygon(const Brush& brush, const std::vector<PointF>& points) {
   Path path;
@@ -21,7 +105,7 @@ void Graphics::DrawPolygon(const Pen& pen, const std::vector<PointF>& points) {
 }
 
 void Graphics::DrawImage(const Bitmap& image, const RectF& dest, float opacity) {
-  DrawImage(image, dest, RectF{0, 0, float(image.Width()), float(image.Height())}, opacity);
+  DrawImage(image, dest, RectF{0, 0, image.LogicalWidth(), image.LogicalHeight()}, opacity);
 }
 
 void Graphics::DrawImage(const Bitmap& image, const RectF& dest_in, const RectF& src_in,
@@ -34,7 +118,7 @@ void Graphics::DrawImage(const Bitmap& image, const RectF& dest_in, const RectF&
   // shrinks with it.
   RectF src = src_in, dest = dest_in;
   const float sx = dest_in.width / src_in.width, sy = dest_in.height / src_in.height;
-  const float iw = float(image.Width()), ih = float(image.Height());
+  const float iw = image.LogicalWidth(), ih = image.LogicalHeight();
   if (src.left < 0) {
     dest.left -= src.left * sx;
     dest.width += src.left * sx;
@@ -58,6 +142,18 @@ void Graphics::DrawImage(const Bitmap& image, const RectF& dest_in, const RectF&
     dest.height -= cut * sy;
   }
   if (src.width <= 0 || src.height <= 0 || dest.width <= 0 || dest.height <= 0) return;
+  if (Scaled() || !image.Grid().IsIdentity()) {
+    // In device pixels: the destination's edges rounded, the source's too when the image is
+    // itself drawn on a grid (a plain image's pixels are its logical ones).
+    const RectI d = Grid().Rect(dest);
+    if (d.width() <= 0 || d.height() <= 0) return;
+    dest = ToRectF(d);
+    if (!image.Grid().IsIdentity()) {
+      const RectI s = image.Grid().Rect(src);
+      if (s.width() <= 0 || s.height() <= 0) return;
+      src = ToRectF(s);
+    }
+  }
   DrawImageParts(image, dest, src, std::min(opacity, 1.0f));
 }
 
@@ -67,7 +163,9 @@ void Graphics::DrawString(std::u16string_view text, const Font& font, const Rect
   internal::TextRuns runs(*this, font);
   internal::TextLayout t(runs, text, layout, format);
   if (t.Lines().empty()) return;
-  if (t.clips()) BeginTextClip(t.clip_rect());
+  if (t.clips()) {
+    BeginTextClip(Scaled() ? ToRectF(Grid().Rect(t.clip_rect())) : t.clip_rect());
+  }
   const std::u16string_view shown = t.Shown();
   const std::vector<int>& underlined = t.Underlined();
   std::vector<std::pair<int, int>> marks;
@@ -107,6 +205,7 @@ std::vector<Region> Graphics::MeasureCharacterRanges(std::u16string_view text, c
 }
 
 Region Graphics::Whole() const {
+  if (Scaled()) return Region(RectF{0, 0, target_.LogicalWidth(), target_.LogicalHeight()});
   return Region(
       RectF{0, 0, float(std::max(1, target_.Width())), float(std::max(1, target_.Height()))});
 }
@@ -140,18 +239,18 @@ void Graphics::SetClip(const Region& region, CombineMode mode) {
       clip_region_ = current;
     }
   }
-  ApplyClip();
+  ClipChanged();
 }
 
 void Graphics::SetClip(const Path& path, CombineMode mode) {
   if (mode == CombineMode::kReplace) {
     clip_region_.reset();
     clip_paths_ = {path};
-    ApplyClip();
+    ClipChanged();
   } else if (mode == CombineMode::kIntersect) {
     // Kept as a path, so the clip's edge stays smooth where the library can draw it so.
     clip_paths_.push_back(path);
-    ApplyClip();
+    ClipChanged();
   } else {
     SetClip(PathRegion(path), mode);
   }
@@ -160,13 +259,48 @@ void Graphics::SetClip(const Path& path, CombineMode mode) {
 void Graphics::SetClip(const ClipState& state) {
   clip_region_ = state.region;
   clip_paths_ = state.paths;
-  ApplyClip();
+  ClipChanged();
 }
 
 void Graphics::ResetClip() {
   clip_region_.reset();
   clip_paths_.clear();
+  ClipChanged();
+}
+
+void Graphics::ClipChanged() {
+  device_clip_stale_ = true;
   ApplyClip();
+}
+
+const std::optional<Region>& Graphics::DeviceClipRegion() const {
+  if (!Scaled()) return clip_region_;
+  DeviceClipPaths();
+  return device_region_;
+}
+
+const std::vector<Path>& Graphics::DeviceClipPaths() const {
+  if (!Scaled()) return clip_paths_;
+  const DeviceGrid& grid = Grid();
+  if (device_clip_stale_ || device_grid_ != grid) {
+    // Each rectangle of the clip covers the device pixels its edges round to, so that a clip
+    // and a fill of the same rectangle agree.
+    device_region_.reset();
+    if (clip_region_) {
+      std::vector<RectF> rects;
+      for (const RectF& r : clip_region_->Scans()) {
+        const RectI d = grid.Rect(r);
+        if (d.width() > 0 && d.height() > 0) rects.push_back(ToRectF(d));
+      }
+      device_region_ = Region::FromRects(rects);
+    }
+    device_paths_.clear();
+    for (const Path& p : clip_paths_)
+      device_paths_.push_back(p.Scaled(grid.scale, grid.origin));
+    device_grid_ = grid;
+    device_clip_stale_ = false;
+  }
+  return device_paths_;
 }
 
 RectF Graphics::VisibleClipBounds() const {

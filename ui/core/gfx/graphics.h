@@ -3,6 +3,11 @@
 // GDI+ on Windows (graphics_cairo.cpp, graphics_gdiplus.cpp); text is laid out by the toolkit's
 // own code on both (text_layout.h).
 //
+// Coordinates are the target's logical pixels (see DeviceGrid): on a plain bitmap its pixels.
+// On a bitmap drawn at a scale, fills, clips and level or upright lines cover the device pixels
+// their edges round to, text is laid out in logical pixels but shaped and rasterised at the
+// scaled size, and slanted lines and paths are drawn scaled.
+//
 // Pixel conventions: a fill covers [left, left + width) exactly. A line or outline of odd
 // whole-pixel width drawn at whole coordinates covers the pixels at those coordinates (the
 // stroke is centred on the pixel, not on its edge), so an outline of (0, 0, w − 1, h − 1)
@@ -39,8 +44,10 @@ class Graphics {
   Graphics& operator=(const Graphics&) = delete;
 
   Bitmap& Target() { return target_; }
-  int Width() const { return target_.Width(); }
-  int Height() const { return target_.Height(); }
+  // The target's size in logical pixels.
+  int Width() const { return static_cast<int>(target_.LogicalWidth()); }
+  int Height() const { return static_cast<int>(target_.LogicalHeight()); }
+  const DeviceGrid& Grid() const { return target_.Grid(); }
 
   void SetSmoothingMode(SmoothingMode mode);
   SmoothingMode GetSmoothingMode() const { return smoothing_; }
@@ -62,11 +69,11 @@ class Graphics {
 
   // The whole image stretched into `dest`, at an opacity from 0 to 1.
   void DrawImage(const Bitmap& image, const RectF& dest, float opacity = 1.0f);
-  // The `src` part of the image (image pixels) stretched into `dest`.
+  // The `src` part of the image (the image's logical pixels) stretched into `dest`.
   void DrawImage(const Bitmap& image, const RectF& dest, const RectF& src, float opacity = 1.0f);
-  // The image in its natural size with its top-left corner at (x, y).
+  // The image in its natural (logical) size with its top-left corner at (x, y).
   void DrawImage(const Bitmap& image, float x, float y) {
-    DrawImage(image, RectF{x, y, float(image.Width()), float(image.Height())});
+    DrawImage(image, RectF{x, y, image.LogicalWidth(), image.LogicalHeight()});
   }
 
   // Text laid out in `layout` (a width or height of 0 is unbounded).
@@ -103,6 +110,20 @@ class Graphics {
 
   // The library's state on the target's current pixels, made anew when they changed.
   Native& N() const;
+  // What each library draws (graphics_cairo.cpp, graphics_gdiplus.cpp), in the target's own
+  // pixels.
+  void DeviceFillRectangle(const Brush& brush, const RectF& rect);
+  void DeviceDrawRectangle(const Pen& pen, const RectF& rect);
+  void DeviceDrawLine(const Pen& pen, float x1, float y1, float x2, float y2);
+  void DeviceFillPath(const Brush& brush, const Path& path);
+  void DeviceDrawPath(const Pen& pen, const Path& path);
+  // The clip in the target's own pixels, which the library applies.
+  const std::optional<Region>& DeviceClipRegion() const;
+  const std::vector<Path>& DeviceClipPaths() const;
+  bool Scaled() const { return !target_.Grid().IsIdentity(); }
+  // A stroke of `pen` along the logical `path`, drawn scaled.
+  void StrokeScaled(const Pen& pen, const Path& path);
+  void ClipChanged();
   void ApplyClip();
   void DrawImageParts(const Bitmap& image, const RectF& dest, const RectF& src, float opacity);
   // Drawing limited to `rect` as well, until EndTextClip().
@@ -119,6 +140,11 @@ class Graphics {
   int compositing_quality_ = 0;
   std::optional<Region> clip_region_;  // none: no rectangular limit
   std::vector<Path> clip_paths_;       // each further intersects the clip
+  // The clip in device pixels, made for `device_grid_` from the clip above when it is stale.
+  mutable std::optional<Region> device_region_;
+  mutable std::vector<Path> device_paths_;
+  mutable DeviceGrid device_grid_;
+  mutable bool device_clip_stale_ = true;
 };
 
 // The pixels a path fills (even-odd, without anti-aliasing: a pixel whose centre is inside),

@@ -211,7 +211,7 @@ void Graphics::Clear(Argb color) {
   cairo_restore(cr);
 }
 
-void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
+void Graphics::DeviceFillRectangle(const Brush& brush, const RectF& rect) {
   if (rect.width <= 0 || rect.height <= 0) return;
   cairo_t* cr = N().cr;
   cairo_new_path(cr);
@@ -220,14 +220,14 @@ void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
   cairo_fill(cr);
 }
 
-void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
+void Graphics::DeviceDrawRectangle(const Pen& pen, const RectF& rect) {
   cairo_t* cr = N().cr;
   cairo_new_path(cr);
   cairo_rectangle(cr, rect.left, rect.top, rect.width, rect.height);
   Stroke(cr, pen);
 }
 
-void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
+void Graphics::DeviceDrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
   cairo_t* cr = N().cr;
   cairo_new_path(cr);
   cairo_move_to(cr, x1, y1);
@@ -235,7 +235,7 @@ void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) 
   Stroke(cr, pen);
 }
 
-void Graphics::FillPath(const Brush& brush, const Path& path) {
+void Graphics::DeviceFillPath(const Brush& brush, const Path& path) {
   cairo_t* cr = N().cr;
   cairo_new_path(cr);
   AppendPath(cr, path);
@@ -244,7 +244,7 @@ void Graphics::FillPath(const Brush& brush, const Path& path) {
   cairo_fill(cr);
 }
 
-void Graphics::DrawPath(const Pen& pen, const Path& path) {
+void Graphics::DeviceDrawPath(const Pen& pen, const Path& path) {
   cairo_t* cr = N().cr;
   cairo_new_path(cr);
   AppendPath(cr, path);
@@ -314,14 +314,14 @@ void Graphics::ApplyClip() {
     cairo_clip(cr);
     return;
   }
-  if (clip_region_) {
-    for (const RectF& r : clip_region_->Scans())
+  if (const std::optional<Region>& clip = DeviceClipRegion()) {
+    for (const RectF& r : clip->Scans())
       cairo_rectangle(cr, r.left, r.top, r.width, r.height);
-    if (clip_region_->IsEmpty()) cairo_rectangle(cr, 0, 0, 0, 0);
+    if (clip->IsEmpty()) cairo_rectangle(cr, 0, 0, 0, 0);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_clip(cr);
   }
-  for (const Path& p : clip_paths_) {
+  for (const Path& p : DeviceClipPaths()) {
     AppendPath(cr, p);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_clip(cr);

@@ -213,7 +213,7 @@ void Graphics::SetCompositingMode(CompositingMode mode) {
 
 void Graphics::Clear(Argb color) {
   std::vector<RectI> areas;
-  if (ExactAreas(target_, clip_region_, clip_paths_, areas)) {
+  if (ExactAreas(target_, DeviceClipRegion(), DeviceClipPaths(), areas)) {
     internal::FillPixels(target_, {0, 0, target_.Width(), target_.Height()},
                          internal::SourcePixel(color), true, areas);
     return;
@@ -221,20 +221,20 @@ void Graphics::Clear(Argb color) {
   if (GpGraphics* g = N().graphics) GdipGraphicsClear(g, color);
 }
 
-void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
+void Graphics::DeviceFillRectangle(const Brush& brush, const RectF& rect) {
   if (rect.width <= 0 || rect.height <= 0) return;
   // A solid colour over whole pixels: composed here, as Cairo composes it.
   RectI whole;
   std::vector<RectI> areas;
   if (!brush.gradient && internal::WholePixels(rect, whole) &&
-      ExactAreas(target_, clip_region_, clip_paths_, areas)) {
+      ExactAreas(target_, DeviceClipRegion(), DeviceClipPaths(), areas)) {
     internal::FillPixels(target_, whole, internal::SourcePixel(brush.color1),
                          compositing_ == CompositingMode::kSourceCopy, areas);
     return;
   }
   // Edges inside pixels: their shares, as Cairo gives them.
-  if (!brush.gradient &&
-      ExactBox(target_, clip_region_, clip_paths_, compositing_, smoothing_, brush.color1, rect)) {
+  if (!brush.gradient && ExactBox(target_, DeviceClipRegion(), DeviceClipPaths(), compositing_,
+                                  smoothing_, brush.color1, rect)) {
     return;
   }
   GpGraphics* g = N().graphics;
@@ -245,13 +245,13 @@ void Graphics::FillRectangle(const Brush& brush, const RectF& rect) {
   GdipDeleteBrush(b);
 }
 
-void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
+void Graphics::DeviceDrawRectangle(const Pen& pen, const RectF& rect) {
   // A solid outline is boxes along the sides: composed here, as Cairo composes them.
   if (pen.dash == DashStyle::kSolid) {
     RectF outer, inner;
     internal::OutlineBox(rect, pen.width, outer, inner);
-    if (ExactBox(target_, clip_region_, clip_paths_, compositing_, smoothing_, pen.color, outer,
-                 &inner)) {
+    if (ExactBox(target_, DeviceClipRegion(), DeviceClipPaths(), compositing_, smoothing_,
+                 pen.color, outer, &inner)) {
       return;
     }
   }
@@ -263,11 +263,12 @@ void Graphics::DrawRectangle(const Pen& pen, const RectF& rect) {
   GdipDeletePath(path);
 }
 
-void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
+void Graphics::DeviceDrawLine(const Pen& pen, float x1, float y1, float x2, float y2) {
   // A solid level or upright line is one box: composed here, as Cairo composes it.
   RectF box;
   if (pen.dash == DashStyle::kSolid && internal::LineBox(x1, y1, x2, y2, pen.width, box) &&
-      ExactBox(target_, clip_region_, clip_paths_, compositing_, smoothing_, pen.color, box)) {
+      ExactBox(target_, DeviceClipRegion(), DeviceClipPaths(), compositing_, smoothing_, pen.color,
+               box)) {
     return;
   }
   GpGraphics* g = N().graphics;
@@ -278,7 +279,7 @@ void Graphics::DrawLine(const Pen& pen, float x1, float y1, float x2, float y2) 
   GdipDeletePath(path);
 }
 
-void Graphics::FillPath(const Brush& brush, const Path& path) {
+void Graphics::DeviceFillPath(const Brush& brush, const Path& path) {
   GpGraphics* g = N().graphics;
   if (!g) return;
   GpPath* p = MakePath(path);
@@ -288,7 +289,7 @@ void Graphics::FillPath(const Brush& brush, const Path& path) {
   if (p) GdipDeletePath(p);
 }
 
-void Graphics::DrawPath(const Pen& pen, const Path& path) {
+void Graphics::DeviceDrawPath(const Pen& pen, const Path& path) {
   GpGraphics* g = N().graphics;
   if (!g) return;
   GpPath* p = MakePath(path);
@@ -315,7 +316,7 @@ void Graphics::DrawImageParts(const Bitmap& image, const RectF& dest, const Rect
   if (static_cast<float>(x0) == src.left && static_cast<float>(y0) == src.top &&
       std::fabs(dest.width - src.width) <= 1e-3f && std::fabs(dest.height - src.height) <= 1e-3f &&
       internal::WholePixels(dest, at) && (!copy || opacity >= 1.0f) &&
-      ExactAreas(target_, clip_region_, clip_paths_, areas)) {
+      ExactAreas(target_, DeviceClipRegion(), DeviceClipPaths(), areas)) {
     internal::BlendImage(target_, at, image, x0, y0, copy, internal::OpacityByte(opacity), areas);
     return;
   }
@@ -375,18 +376,18 @@ void Graphics::ApplyClip() {
   GpRegion* clip = nullptr;
   if (GdipCreateRegion(&clip) != Ok) return;
   if (target_.IsNull()) GdipSetEmpty(clip);
-  if (clip_region_) {
+  if (const std::optional<Region>& limit = DeviceClipRegion()) {
     GpRegion* area = nullptr;
     GdipCreateRegion(&area);
     GdipSetEmpty(area);
-    for (const RectF& r : clip_region_->Scans()) {
+    for (const RectF& r : limit->Scans()) {
       const GpRectF rect(r.left, r.top, r.width, r.height);
       GdipCombineRegionRect(area, &rect, CombineModeUnion);
     }
     GdipCombineRegionRegion(clip, area, CombineModeIntersect);
     GdipDeleteRegion(area);
   }
-  for (const Path& p : clip_paths_) {
+  for (const Path& p : DeviceClipPaths()) {
     if (GpPath* path = MakePath(p)) {
       GdipCombineRegionPath(clip, path, CombineModeIntersect);
       GdipDeletePath(path);

@@ -125,4 +125,20 @@ std::vector<std::vector<PointF>> Path::Figures(float tolerance) const {
   return figures;
 }
 
+Path Path::Scaled(double scale, PointF origin) const {
+  Path out;
+  out.items_ = items_;
+  const auto x = [&](float v) { return float(v * scale + origin.x); };
+  const auto y = [&](float v) { return float(v * scale + origin.y); };
+  for (Item& i : out.items_) {
+    if (i.kind == Item::kLine) {
+      i = {i.kind, x(i.a), y(i.b), x(i.c), y(i.d), i.e, i.f};
+    } else if (i.kind == Item::kArc) {
+      // The ellipse's box; its angles stay, as the scale is the same both ways.
+      i = {i.kind, x(i.a), y(i.b), float(i.c * scale), float(i.d * scale), i.e, i.f};
+    }
+  }
+  return out;
+}
+
 }  // namespace lw::gfx

@@ -26,6 +26,9 @@ class Path {
   // from the curve; each figure is closed by its last point joining its first.
   std::vector<std::vector<PointF>> Figures(float tolerance = 0.1f) const;
 
+  // The path with every point x moved to x × scale + origin (device pixels from logical).
+  Path Scaled(double scale, PointF origin) const;
+
   struct Item {
     enum Kind { kArc, kLine, kClose, kStart } kind;
     float a, b, c, d, e, f;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/core/gfx/brush.h"
+#include "ui/core/gfx/device_grid.h"
 #include "ui/core/gfx/font.h"
 
 namespace lw::gfx {
@@ -20,7 +21,9 @@ namespace lw::gfx::internal {
 
 class TextRuns {
  public:
-  // Runs measured and drawn on `graphics` (its text rendering hint counts) in `font`.
+  // Runs measured and drawn on `graphics` (its text rendering hint counts) in `font`. On a
+  // target drawn at a scale the font is that many times larger on the device pixels, and every
+  // measure is given back in logical pixels.
   TextRuns(Graphics& graphics, const Font& font);
   ~TextRuns();
   TextRuns(const TextRuns&) = delete;
@@ -41,6 +44,7 @@ class TextRuns {
   struct Native;
 
  private:
+  DeviceGrid grid_;
   std::unique_ptr<Native> native_;
 };
 

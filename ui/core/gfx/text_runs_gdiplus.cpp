@@ -21,6 +21,9 @@ struct TextRuns::Native {
   // Typographic (no padding), one line, nothing clipped, spaces measured.
   GpStringFormat* format = nullptr;
 
+  // Offsets as TextRuns::Measure gives them, in device pixels.
+  void MeasureDevice(std::u16string_view run, std::vector<float>& offsets);
+
   // The advance of `units` (one character: one unit or a surrogate pair).
   float Advance(const WCHAR* units, int count) {
     const uint32_t code =
@@ -43,12 +46,14 @@ struct TextRuns::Native {
   }
 };
 
-TextRuns::TextRuns(Graphics& graphics, const Font& font) : native_(std::make_unique<Native>()) {
+TextRuns::TextRuns(Graphics& graphics, const Font& font)
+    : grid_(graphics.Grid()), native_(std::make_unique<Native>()) {
   Native& n = *native_;
+  const Font& device = font.AtScale(grid_.scale);
   n.graphics = graphics.N().graphics;
-  n.font = &font.N();
-  n.size = font.Size();
-  n.height = font.Height();
+  n.font = &device.N();
+  n.size = device.Size();
+  n.height = device.Height();
   n.hint = graphics.GetTextRenderingHint();
   if (n.graphics) GdipSetTextRenderingHint(n.graphics, static_cast<GpTextRenderingHint>(n.hint));
   GpStringFormat* typographic = nullptr;
@@ -66,11 +71,19 @@ TextRuns::~TextRuns() {
 }
 
 float TextRuns::LineHeight() {
-  return native_->height;
+  return static_cast<float>(native_->height / grid_.scale);
 }
 
 void TextRuns::Measure(std::u16string_view run, std::vector<float>& offsets) {
-  Native& n = *native_;
+  native_->MeasureDevice(run, offsets);
+  if (grid_.scale != 1) {
+    for (float& offset : offsets)
+      offset = static_cast<float>(offset / grid_.scale);
+  }
+}
+
+void TextRuns::Native::MeasureDevice(std::u16string_view run, std::vector<float>& offsets) {
+  Native& n = *this;
   offsets.assign(run.size() + 1, 0.0f);
   const auto* units = reinterpret_cast<const WCHAR*>(run.data());
   std::lock_guard<std::mutex> lock(n.font->mutex);
@@ -93,15 +106,20 @@ void TextRuns::Draw(std::u16string_view run, float x, float top, const Brush& br
                     const std::vector<std::pair<int, int>>& underlined) {
   Native& n = *native_;
   if (run.empty() || !n.graphics || !n.font->font) return;
-  GpBrush* b = MakeGdiplusBrush(brush);
+  GpBrush* b = MakeGdiplusBrush(OnDevice(brush, grid_));
   if (!b) return;
+  // On a scaled target the line starts on a whole device pixel, where its glyphs are hinted.
+  if (!grid_.IsIdentity()) {
+    x = static_cast<float>(grid_.EdgeX(x));
+    top = static_cast<float>(grid_.EdgeY(top));
+  }
   const GpRectF layout(x, top, 0, 0);
   GdipDrawString(n.graphics, reinterpret_cast<const WCHAR*>(run.data()),
                  static_cast<INT>(run.size()), n.font->font, &layout, n.format, b);
   if (!underlined.empty()) {
     // A hot key's underline, a little below the baseline.
     std::vector<float> offsets;
-    Measure(run, offsets);
+    n.MeasureDevice(run, offsets);
     const float thickness = std::max(1.0f, std::round(n.size / 14));
     const float y = std::round(top + n.font->ascent + std::max(1.0f, n.size / 12));
     const int units = static_cast<int>(run.size());

@@ -122,10 +122,11 @@ struct TextRuns::Native {
   }
 };
 
-TextRuns::TextRuns(Graphics& graphics, const Font& font) : native_(std::make_unique<Native>()) {
+TextRuns::TextRuns(Graphics& graphics, const Font& font)
+    : grid_(graphics.Grid()), native_(std::make_unique<Native>()) {
   Native& n = *native_;
   n.cr = graphics.N().cr;
-  n.font = &font.N();
+  n.font = &font.AtScale(grid_.scale).N();
   n.style = font.Style();
   n.hint = graphics.GetTextRenderingHint();
   n.layout = pango_cairo_create_layout(n.cr);
@@ -149,7 +150,7 @@ float TextRuns::LineHeight() {
   const size_t hint = HintIndex(n.hint);
   {
     std::lock_guard<std::mutex> lock(n.font->mutex);
-    if (n.font->line_height_known[hint]) return n.font->line_heights[hint];
+    if (n.font->line_height_known[hint]) return float(n.font->line_heights[hint] / grid_.scale);
   }
   // The height Pango gives a line of the font: that of an empty one.
   n.utf8.clear();
@@ -160,7 +161,7 @@ float TextRuns::LineHeight() {
   std::lock_guard<std::mutex> lock(n.font->mutex);
   n.font->line_heights[hint] = height;
   n.font->line_height_known[hint] = true;
-  return height;
+  return float(height / grid_.scale);
 }
 
 void TextRuns::Measure(std::u16string_view run, std::vector<float>& offsets) {
@@ -204,6 +205,10 @@ void TextRuns::Measure(std::u16string_view run, std::vector<float>& offsets) {
   }
   offsets[run.size()] =
       std::max(static_cast<float>((whole.x + whole.width) / kScale), offsets[run.size() - 1]);
+  if (grid_.scale != 1) {
+    for (float& offset : offsets)
+      offset = static_cast<float>(offset / grid_.scale);
+  }
 }
 
 void TextRuns::Draw(std::u16string_view run, float x, float top, const Brush& brush,
@@ -219,8 +224,13 @@ void TextRuns::Draw(std::u16string_view run, float x, float top, const Brush& br
   }
   n.Hold(marks);
   cairo_t* cr = n.cr;
-  SetCairoSource(cr, brush);
-  cairo_move_to(cr, x, top);
+  SetCairoSource(cr, OnDevice(brush, grid_));
+  // On a scaled target the line starts on a whole device pixel, where its glyphs are hinted.
+  if (grid_.IsIdentity()) {
+    cairo_move_to(cr, x, top);
+  } else {
+    cairo_move_to(cr, grid_.EdgeX(x), grid_.EdgeY(top));
+  }
   pango_cairo_show_layout(cr, n.layout);
   cairo_new_path(cr);
 }
