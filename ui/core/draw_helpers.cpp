@@ -195,14 +195,14 @@ void DrawImageAlpha(gfx::Graphics& g, const gfx::Bitmap& image, const RectF& r, 
 void DrawImageAt(gfx::Graphics& g, const gfx::Bitmap& image, const RectF& r, bool centre) {
   float x = r.left, y = r.top;
   if (centre) {
-    x += std::round((r.width - float(image.Width())) / 2);
-    y += std::round((r.height - float(image.Height())) / 2);
+    x += std::round((r.width - image.LogicalWidth()) / 2);
+    y += std::round((r.height - image.LogicalHeight()) / 2);
   }
   g.DrawImage(image, x, y);
 }
 
 void DrawNineGrid(gfx::Graphics& g, const gfx::Bitmap& image, const RectF& d, const RectF& grid) {
-  const float iw = float(image.Width()), ih = float(image.Height());
+  const float iw = image.LogicalWidth(), ih = image.LogicalHeight();
   if (grid.width <= 0 || grid.height <= 0) {
     g.DrawImage(image, d.left, d.top);
     return;

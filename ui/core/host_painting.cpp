@@ -35,7 +35,7 @@ void UiHost::PresentBitmap(const gfx::Bitmap& bitmap, std::optional<RectI> rect)
   ws::PresentFrame(window_, bitmap, rect, 255);
   if (Layered() || &bitmap == &shown_) return;
   // Without per-pixel alpha the window keeps what it was given: the fade-in blends over it.
-  if (shown_.Width() != width_ || shown_.Height() != height_) shown_ = gfx::Bitmap(width_, height_);
+  if (!Fits(shown_)) shown_ = Surface(width_, height_);
   RectI r = rect.value_or(RectI{0, 0, width_, height_});
   RectF part{float(r.left), float(r.top), float(r.width()), float(r.height())};
   gfx::Graphics g(shown_);
@@ -130,6 +130,7 @@ void UiHost::DrawTransition(UiControl& c, float opacity) {
     case 0: {
       // Cross-fade: the old image on the frame, the new one on a copy, the copy blended back.
       RectF bounds = g.VisibleClipBounds();
+      EnsureScratch();
       gfx::Bitmap& scratch = Scratch();
       gfx::Graphics& s = ScratchGraphics();
       s.ResetClip();
@@ -219,8 +220,8 @@ int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int6
         g.DrawImage(*picture, 0, 0);
       } else {
         RectF grid{float(nine_grid_.left), float(nine_grid_.top),
-                   float(picture->Width() - nine_grid_.left - nine_grid_.right),
-                   float(picture->Height() - nine_grid_.top - nine_grid_.bottom)};
+                   picture->LogicalWidth() - float(nine_grid_.left + nine_grid_.right),
+                   picture->LogicalHeight() - float(nine_grid_.top + nine_grid_.bottom)};
         DrawNineGrid(g, *picture, {0, 0, float(w), float(h)}, grid);
       }
     }
@@ -228,7 +229,7 @@ int UiHost::RenderBackground(std::optional<std::span<const uint8_t>> image, int6
     g.SetClip(RoundRectRegion(w, h, 6, rounded ? 4 : 0, rounded));
     if (picture) {
       g.Clear(Argb(background_color_, 255));
-      const RectF natural{0, 0, float(picture->Width()), float(picture->Height())};
+      const RectF natural{0, 0, picture->LogicalWidth(), picture->LogicalHeight()};
       if (placement_ == 1) {
         g.DrawImage(*picture, inner);
       } else if (placement_ == 2) {
@@ -302,7 +303,7 @@ void UiHost::FadeInTick() {
   fade_alpha_ = std::min(255, fade_alpha_ + 51);
   // Each step blends over the last: 20, 52, 81, 96 and 100 % of the new look.
   gfx::Bitmap& target = Layered() ? snapshot_ : shown_;
-  if (target.Width() != width_ || target.Height() != height_) target = gfx::Bitmap(width_, height_);
+  if (!Fits(target)) target = Surface(width_, height_);
   {
     gfx::Graphics g(target);
     g.DrawImage(frame_, {0, 0, float(width_), float(height_)}, float(fade_alpha_) / 255.0f);
@@ -337,7 +338,7 @@ void UiHost::ShowAnimated(int effect, int duration) {
   }
   busy_ = true;
   const int w = width_, h = height_;
-  gfx::Bitmap temp(w, h);
+  gfx::Bitmap temp = Surface(w, h);
   gfx::Graphics g(temp);
   g.Clear(0x00FFFFFF);
   PresentBitmap(temp, std::nullopt);
@@ -390,7 +391,7 @@ void UiHost::ShowAnimated(int effect, int duration) {
 void UiHost::PlayCloseEffect() {
   const int w = width_, h = height_;
   if (w <= 0 || h <= 0 || frame_.IsNull()) return;
-  gfx::Bitmap temp(w, h);
+  gfx::Bitmap temp = Surface(w, h);
   gfx::Graphics g(temp);
   g.DrawImage(frame_, 0, 0);
   if (!Layered()) ws::SetExStyle(window_, ws::GetExStyle(window_) | ws::WS_EX_LAYERED);

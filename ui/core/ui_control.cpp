@@ -205,14 +205,32 @@ ControlHandle UiControl::Create(uintptr_t parent, const RectF& rect, int kind,
   return handle_;
 }
 
+namespace {
+// The grid of a control's image at `rect` on the host: none at a scale of 1, where an image is
+// composed at its position as it always was.
+gfx::DeviceGrid ImageGrid(const UiHost* host, const RectF& rect) {
+  if (!host || host->Grid().scale == 1) return {};
+  return host->Grid().At(rect.left, rect.top);
+}
+}  // namespace
+
 void UiControl::MakeImage() {
   graphics_.reset();
   int w = std::max(1, static_cast<int>(std::lround(rect_.width)));
   int h = std::max(1, static_cast<int>(std::lround(rect_.height)));
-  image_ = gfx::Bitmap(w, h);
+  image_ = gfx::Bitmap::ForDrawing(float(w), float(h), ImageGrid(Host(), rect_));
   graphics_ = std::make_unique<gfx::Graphics>(image_);
   graphics_->SetSmoothingMode(gfx::SmoothingMode::kAntiAlias);
   graphics_->SetTextRenderingHint(gfx::TextRenderingHint::kAntiAliasGridFit);
+}
+
+void UiControl::FitImageToGrid(bool always) {
+  if (!handle_) return;
+  if (!always && image_.Grid() == ImageGrid(Host(), rect_)) return;
+  MakeImage();
+  previous_image_ = gfx::Bitmap();
+  SendEvent(ev::kRedraw, static_cast<ws::WParam>(std::lround(rect_.width)),
+            static_cast<ws::LParam>(std::lround(rect_.height)));
 }
 
 void UiControl::SetParent(uintptr_t new_parent) {
@@ -417,6 +435,7 @@ void UiControl::ShiftDescendants(float dx, float dy) {
     child->rect_.left += dx;
     child->rect_.top += dy;
     child->ShiftDescendants(dx, dy);
+    child->FitImageToGrid(false);
     c = child->next_sibling_;
   }
 }
@@ -438,6 +457,8 @@ void UiControl::Move(std::optional<float> left, std::optional<float> top,
                 static_cast<ws::LParam>(std::lround(n.height)));
       SendEvent(ev::kRedraw, static_cast<ws::WParam>(std::lround(n.width)),
                 static_cast<ws::LParam>(std::lround(n.height)));
+    } else {
+      FitImageToGrid(false);
     }
     // On the host's own thread a busy host cannot become idle while this waits: it redraws
     // everything when it is done, so one try is enough.
@@ -619,7 +640,7 @@ bool UiControl::BeginPaint(PaintContext& pc, std::optional<RectF> paint_rect, bo
   if (!host_window_ || !host || !graphics_) return false;
   pc.window = host_window_;
   pc.graphics = graphics_.get();
-  pc.paint_rect = paint_rect.value_or(RectF{0, 0, float(image_.Width()), float(image_.Height())});
+  pc.paint_rect = paint_rect.value_or(RectF{0, 0, image_.LogicalWidth(), image_.LogicalHeight()});
   pc.full = full;
   pc.host = host;
   pc.image = &image_;
@@ -633,7 +654,9 @@ bool UiControl::BeginPaint(PaintContext& pc, std::optional<RectF> paint_rect, bo
       ws::KillTimer(host_window_, handle_ + 1);
       transition_frame_ = transition_frames_;
       host->RedrawRect(rect_, true);
-      previous_image_ = image_.Clone(ToSystemRect(pc.paint_rect));
+      previous_image_ = image_.Grid().IsIdentity()
+                            ? image_.Clone(ToSystemRect(pc.paint_rect))
+                            : image_.Clone(image_.Grid().Rect(pc.paint_rect));
     }
     graphics_->SetClip(pc.paint_rect);
     graphics_->Clear(0);

@@ -177,6 +177,11 @@ class UiControl {
   // Fills (left, top, width − 1, height − 1) of the paint rectangle.
   void FillPaintRect(PaintContext& pc, gfx::Argb color);
 
+  // Makes the image anew, on the host's grid where the control is now, and has it redrawn:
+  // always, or only when that grid differs from the image's (at a scale a move by a fraction
+  // of a device pixel changes which pixels the image covers). On the host's thread.
+  void FitImageToGrid(bool always);
+
   // Runs `f` on the host's thread, at once when already there, else waiting for it there (see
   // Threads above for a control without a host). Answers f's result, or its type's zero when
   // `f` did not run.
@@ -186,6 +191,7 @@ class UiControl {
  private:
   void MakeImage();
   void ShiftDescendants(float dx, float dy);
+
   bool RunOnHostThreadErased(const std::function<void()>& f);
   bool OnHomeThread() const { return std::this_thread::get_id() == home_thread_.load(); }
   // Reports `entry` called off the host's thread.

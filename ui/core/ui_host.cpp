@@ -111,18 +111,52 @@ void UiHost::Forget(ControlHandle c) {
   if (focus_frame_ == c) focus_frame_ = 0;
 }
 
+gfx::Bitmap UiHost::Surface(int width, int height) const {
+  return gfx::Bitmap::ForDrawing(float(std::max(1, width)), float(std::max(1, height)), grid_);
+}
+
 void UiHost::CreateSurfaces() {
   graphics_.reset();
-  frame_ = gfx::Bitmap(std::max(1, width_), std::max(1, height_));
+  grid_ = gfx::DeviceGrid::OfScale(ws::WindowScale(window_));
+  frame_ = Surface(width_, height_);
   graphics_ = std::make_unique<gfx::Graphics>(frame_);
   graphics_->SetSmoothingMode(gfx::SmoothingMode::kAntiAlias);
   graphics_->SetTextRenderingHint(gfx::TextRenderingHint::kAntiAliasGridFit);
-  background_ = gfx::Bitmap(std::max(1, width_), std::max(1, height_));
-  // The shared scratch surface grows to the largest host.
+  background_ = Surface(width_, height_);
+  shown_ = gfx::Bitmap();
+  EnsureScratch();
+}
+
+void UiHost::EnsureScratch() {
+  // The shared scratch surface grows to the largest host; it is drawn at the scale of the host
+  // that uses it.
   gfx::Bitmap& scratch = Scratch();
-  if (scratch.Width() < width_ || scratch.Height() < height_) {
-    scratch = gfx::Bitmap(std::max(scratch.Width(), width_), std::max(scratch.Height(), height_));
+  const float w =
+      scratch.Grid() == grid_ ? std::max(scratch.LogicalWidth(), float(width_)) : float(width_);
+  const float h =
+      scratch.Grid() == grid_ ? std::max(scratch.LogicalHeight(), float(height_)) : float(height_);
+  if (scratch.IsNull() || scratch.Grid() != grid_ || scratch.LogicalWidth() < w ||
+      scratch.LogicalHeight() < h) {
+    scratch = gfx::Bitmap::ForDrawing(std::max(1.0f, w), std::max(1.0f, h), grid_);
   }
+}
+
+void UiHost::OnScaleChanged() {
+  if (!previous_proc_set_ || ws::WindowScale(window_) == grid_.scale) return;
+  CreateSurfaces();
+  queue_.Bind(window_, this, graphics_.get());
+  // Every control draws its image again on the new grid.
+  const std::function<void(ControlHandle)> remake = [&](ControlHandle first) {
+    for (ControlHandle h = first; h;) {
+      UiControl* c = UiControl::FromHandle(h);
+      if (!c) break;
+      c->FitImageToGrid(true);
+      remake(c->FirstChild());
+      h = c->NextSibling();
+    }
+  };
+  remake(first_control_);
+  RenderBackground(std::nullopt, background_color_, 0, true);
 }
 
 namespace {
@@ -334,6 +368,9 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
   switch (m) {
     case ws::WM_SIZE:
       OnSize(window, w, l);
+      return pass_on();
+    case ws::WM_DPICHANGED:
+      OnScaleChanged();
       return pass_on();
     case ws::WM_DESTROY: {
       auto proc = previous_proc_;

@@ -159,6 +159,16 @@ class UiHost {
   bool Attached() const { return previous_proc_set_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // How the host's logical pixels fall on the display's: its frame and every control's image
+  // are drawn at this scale.
+  const gfx::DeviceGrid& Grid() const { return grid_; }
+  // A transparent surface of `width` × `height` logical pixels on the host's grid.
+  gfx::Bitmap Surface(int width, int height) const;
+  // Whether `surface` is the host's size on its grid.
+  bool Fits(const gfx::Bitmap& surface) const {
+    return !surface.IsNull() && surface.Grid() == grid_ &&
+           surface.LogicalWidth() == float(width_) && surface.LogicalHeight() == float(height_);
+  }
   int FrameFlags() const { return frame_flags_; }
   int Opacity() const { return opacity_; }
   bool Layered() const { return opacity_ != -1; }
@@ -227,6 +237,9 @@ class UiHost {
  private:
   friend class HostPainter;
   void CreateSurfaces();
+  // The window's scale changed: everything is drawn again at the new one.
+  void OnScaleChanged();
+  void EnsureScratch();
   void ComposeAll(ControlHandle first, bool no_refresh);
   void ComposeWithin(ControlHandle first, const RectF& rect);
   void DrawTransition(UiControl& c, float opacity);
@@ -255,6 +268,7 @@ class UiHost {
   ControlHandle pressed_ = 0;
   bool pressed_flag_ = false;
   bool busy_ = false;
+  gfx::DeviceGrid grid_;
   gfx::Bitmap frame_;
   std::unique_ptr<gfx::Graphics> graphics_;
   gfx::Bitmap background_;

@@ -11,26 +11,35 @@
 namespace lw {
 namespace {
 
-// Copies `column` (a 1-pixel-wide copy of the frame) back to `at` on the frame.
-void PutColumn(gfx::Bitmap& frame, const gfx::Bitmap& column, const RectI& at) {
+// The frame's own pixels of the logical `rect`.
+RectI OnFrame(const gfx::Bitmap& frame, const RectI& rect) {
+  if (frame.Grid().IsIdentity()) return rect;
+  return frame.Grid().Rect(FromSystemRect(rect));
+}
+
+// Copies `column` (a copy of the frame's pixels of the logical `at`) back to the frame.
+void PutColumn(gfx::Bitmap& frame, const gfx::Bitmap& column, const RectI& logical) {
   if (column.IsNull()) return;
+  const RectI at = OnFrame(frame, logical);
   const int rows = std::min(column.Height(), frame.Height() - at.top);
-  if (at.left < 0 || at.left >= frame.Width() || at.top < 0) return;
+  const int columns = std::min(column.Width(), frame.Width() - at.left);
+  if (at.left < 0 || at.left >= frame.Width() || at.top < 0 || columns <= 0) return;
   uint8_t* to = frame.MutableData();
   for (int y = 0; y < rows; ++y) {
     std::memcpy(to + (at.top + y) * frame.Stride() + at.left * 4,
-                column.Data() + y * column.Stride(), 4);
+                column.Data() + y * column.Stride(), static_cast<size_t>(columns) * 4);
   }
   frame.MarkDirty();
 }
 
-// Whether the frame at `at` still shows `column`.
+// Whether the frame at the logical `at` still shows `column`.
 bool ShowsColumn(const gfx::Bitmap& frame, const gfx::Bitmap& column, const RectI& at) {
   if (column.IsNull()) return false;
-  const gfx::Bitmap now = frame.Clone(at);
+  const gfx::Bitmap now = frame.Clone(OnFrame(frame, at));
   if (now.Width() != column.Width() || now.Height() != column.Height()) return false;
   for (int y = 0; y < now.Height(); ++y) {
-    if (std::memcmp(now.Data() + y * now.Stride(), column.Data() + y * column.Stride(), 4) != 0) {
+    if (std::memcmp(now.Data() + y * now.Stride(), column.Data() + y * column.Stride(),
+                    static_cast<size_t>(now.Width()) * 4) != 0) {
       return false;
     }
   }
@@ -152,14 +161,14 @@ void UiEdit::DoPaintCaret(bool show, bool save) {
   caret_drawn_ = gfx::Bitmap();
   if (show) {
     caret_saved_at_ = {x, y, x + 1, y + height};
-    caret_saved_ = frame.Clone(caret_saved_at_);
+    caret_saved_ = frame.Clone(OnFrame(frame, caret_saved_at_));
     gfx::Graphics& g = *pc.frame_graphics;
     const gfx::Graphics::ClipState clip = g.GetClip();
     g.ResetClip();
     g.DrawLine(gfx::Pen(kCaretColor, 1), static_cast<float>(x), static_cast<float>(y + 1),
                static_cast<float>(x), static_cast<float>(y + height - 1));
     g.SetClip(clip);
-    caret_drawn_ = frame.Clone(caret_saved_at_);
+    caret_drawn_ = frame.Clone(OnFrame(frame, caret_saved_at_));
     caret_on_frame_ = true;
     host->Present(FromSystemRect(caret_saved_at_));
   }

@@ -321,6 +321,10 @@ class UiListView : public UiControl {
   void DoPlaceScrollBars();
   void DoCreateScrollBars();
   void DoDrawBackground();
+  // The grid of an image of the list's own drawn at (x, y) of the control's image, and whether
+  // the images it keeps are on the control image's grid.
+  gfx::DeviceGrid GridAt(float x, float y) const;
+  bool ImagesOnGrid() const;
   void DoDrawHeader(bool recreate);
   void UpdateHorizontalRange();
   void DoRenderRows(bool recreate, bool draw);

@@ -45,9 +45,9 @@ RectF Intersection(const RectF& a, const RectF& b) {
   return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
 }
 
-// A transparent image of w × h in place of `image` (`g` follows it).
-void Remake(gfx::Bitmap& image, int w, int h) {
-  image = gfx::Bitmap(std::max(0, w), std::max(0, h));
+// A transparent image of w × h on `grid` in place of `image` (`g` follows it).
+void Remake(gfx::Bitmap& image, int w, int h, const gfx::DeviceGrid& grid) {
+  image = w > 0 && h > 0 ? gfx::Bitmap::ForDrawing(float(w), float(h), grid) : gfx::Bitmap();
 }
 
 int Whole(float v) {
@@ -55,6 +55,15 @@ int Whole(float v) {
 }
 
 }  // namespace
+
+gfx::DeviceGrid UiListView::GridAt(float x, float y) const {
+  const gfx::DeviceGrid& grid = Image().Grid();
+  return grid.IsIdentity() ? gfx::DeviceGrid() : grid.At(x, y);
+}
+
+bool UiListView::ImagesOnGrid() const {
+  return background_image_.IsNull() || background_image_.Grid() == GridAt(0, 0);
+}
 
 const gfx::Bitmap& UiListView::CheckBoxSprite() {
   static const gfx::Bitmap* sprite = [] {
@@ -189,8 +198,11 @@ bool UiListView::ShiftRows(int delta) {
   if (!rows_drawn_ || drawn_offset_ != v.vertical_offset - delta || TileView()) return false;
   if (delta == 0) return true;
   if (std::abs(delta) >= Whole(view_.height) || height == 0) return false;
-  // Move the pixels of the rows that stay, and clear the band that comes into view.
-  const int d = std::abs(delta);
+  // Move the pixels of the rows that stay, and clear the band that comes into view: only by
+  // whole device pixels, which a fractional scale may not give.
+  const double shift = std::abs(delta) * rows_image_.Grid().scale;
+  if (shift != std::floor(shift) || shift >= height) return false;
+  const int d = static_cast<int>(shift);
   const size_t stride = static_cast<size_t>(rows_image_.Stride());
   uint8_t* pixels = rows_image_.MutableData();
   const size_t kept = stride * static_cast<size_t>(height - d);
@@ -234,11 +246,10 @@ void UiListView::DrawBackground() {
 void UiListView::DoDrawBackground() {
   const RectF& at = CurrentRect();
   Remake(background_image_, static_cast<int>(std::lround(at.width)),
-         static_cast<int>(std::lround(at.height)));
+         static_cast<int>(std::lround(at.height)), GridAt(0, 0));
   gfx::Graphics& g = *background_graphics_;
   g.ResetClip();
-  const RectF whole{0, 0, static_cast<float>(background_image_.Width()),
-                    static_cast<float>(background_image_.Height())};
+  const RectF whole{0, 0, background_image_.LogicalWidth(), background_image_.LogicalHeight()};
   if (background_color_ != 0) g.Clear(background_color_);
   if (border_ == 0) return;
   DrawFrame(g, whole, border_);
@@ -270,9 +281,12 @@ void UiListView::UpdateHorizontalRange() {
 void UiListView::DoDrawHeader(bool recreate) {
   const float hh = header_rect_.height;
   const RectF box{0, 0, std::max(header_rect_.width, static_cast<float>(content_width_)), hh};
-  if (recreate || header_image_.Width() != Whole(box.width) ||
-      header_image_.Height() != Whole(hh)) {
-    Remake(header_image_, Whole(box.width), Whole(hh));
+  const gfx::DeviceGrid grid =
+      GridAt(header_rect_.left + static_cast<float>(model_.Viewport().horizontal_offset),
+             header_rect_.top);
+  if (recreate || header_image_.LogicalWidth() != float(Whole(box.width)) ||
+      header_image_.LogicalHeight() != float(Whole(hh)) || header_image_.Grid() != grid) {
+    Remake(header_image_, Whole(box.width), Whole(hh), grid);
   }
   UpdateHorizontalRange();
   if (header_image_.IsNull()) return;
@@ -324,7 +338,9 @@ void UiListView::RenderRows(bool recreate, bool draw) {
 void UiListView::DoRenderRows(bool recreate, bool draw) {
   if (recreate) {
     const float width = TileView() ? rows_area_.width : static_cast<float>(content_width_);
-    Remake(rows_image_, Whole(width), Whole(rows_area_.height));
+    Remake(rows_image_, Whole(width), Whole(rows_area_.height),
+           GridAt(rows_area_.left + static_cast<float>(model_.Viewport().horizontal_offset),
+                  rows_area_.top));
     framed_row_ = 0;
   }
   ListViewport& v = model_.Viewport();

@@ -34,7 +34,15 @@ std::optional<ws::LResult> UiListView::HandleEvent(uint32_t code, ws::WParam w, 
       OnDestroyed();
       break;
     case ev::kRedraw:
-      DoRenderRows(false, true);
+      if (!ImagesOnGrid()) {
+        // Its image is on another grid now (a new scale, a move by a fraction of a pixel):
+        // the background, the header and the rows are made again on it.
+        DoDrawBackground();
+        DoDrawHeader(true);
+        DoRenderRows(true, true);
+      } else {
+        DoRenderRows(false, true);
+      }
       DoCompose();
       break;
     case ws::WM_MOUSEMOVE:

@@ -34,6 +34,10 @@ struct DeviceGrid {
     return {EdgeX(r.left), EdgeY(r.top), EdgeX(double(r.left) + r.width),
             EdgeY(double(r.top) + r.height)};
   }
+  // The logical pixel a device pixel lies in: the last whose edge is at or before it, so that
+  // a device pixel inside a rectangle's device pixels lies in the rectangle.
+  int LogicalX(int device) const { return InverseEdge(device, origin.x); }
+  int LogicalY(int device) const { return InverseEdge(device, origin.y); }
   // The logical rectangle a device one covers.
   RectF ToLogical(const RectI& r) const {
     return {float((r.left - origin.x) / scale), float((r.top - origin.y) / scale),
@@ -46,6 +50,12 @@ struct DeviceGrid {
   }
 
   static int Round(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+
+ private:
+  // The largest n with Round(n × scale + o) <= p: n × scale + o + 0.5 < p + 1.
+  int InverseEdge(int p, double o) const {
+    return static_cast<int>(std::ceil((p + 0.5 - o) / scale)) - 1;
+  }
 };
 
 }  // namespace lw::gfx

@@ -86,6 +86,11 @@ class Backend {
   virtual bool SetClipboardText(const std::string& utf8) = 0;
   virtual std::optional<std::string> GetClipboardText() = 0;
   virtual RectI WorkArea() = 0;
+  // Device pixels to a logical one where `hwnd` is shown (the scale of its monitor). Every
+  // rectangle and point the backend exchanges with the core is logical: the backend maps them
+  // to the display's pixels, and a frame it is given is already in those pixels. Asked from any
+  // thread: it must answer at once and call nothing of the core.
+  virtual double Scale(Hwnd) { return 1; }
   virtual std::string InterfaceFontName(int) { return {}; }
 };
 

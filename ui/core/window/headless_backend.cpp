@@ -107,6 +107,16 @@ std::optional<std::string> HeadlessBackend::ClipboardAsOthersSeeIt() {
   return GetClipboardText();
 }
 
+double HeadlessBackend::Scale(Hwnd) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return scale_;
+}
+
+void HeadlessBackend::SetScale(double scale) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scale_ = scale;
+}
+
 RectI HeadlessBackend::WorkArea() {
   std::lock_guard<std::mutex> lock(mutex_);
   return work_area_;
@@ -221,6 +231,10 @@ void ClickIn(Hwnd hwnd, int x, int y, int button) {
 void DoubleClickIn(Hwnd hwnd, int x, int y) {
   PointI p = Screen(hwnd, x, y);
   DoubleClick(p.x, p.y);
+}
+void ClickDevicePixel(Hwnd hwnd, int x, int y, int button) {
+  const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(WindowScale(hwnd));
+  ClickIn(hwnd, grid.LogicalX(x), grid.LogicalY(y), button);
 }
 void KeyDown(int vk) {
   input::Key(vk, true);

@@ -41,6 +41,7 @@ class HeadlessBackend : public Backend {
   bool SetClipboardText(const std::string& utf8) override;
   std::optional<std::string> GetClipboardText() override;
   RectI WorkArea() override;
+  double Scale(Hwnd) override;
 
   // --- What the tests use ---
   void AdvanceTime(uint64_t ms);
@@ -48,6 +49,9 @@ class HeadlessBackend : public Backend {
   // default, shows every frame presented.
   void SetRefreshInterval(uint32_t ms);
   void SetWorkArea(const RectI& area);
+  // The display's scale (1, the default: a device pixel is a logical one). A window created
+  // before a change is sent WM_DPICHANGED by the test.
+  void SetScale(double scale);
   // What another program put on the clipboard (UTF-8, LF line ends).
   void SetForeignClipboard(std::optional<std::string> utf8);
   std::optional<std::string> ClipboardAsOthersSeeIt();
@@ -82,6 +86,7 @@ class HeadlessBackend : public Backend {
   uint64_t now_ = 100000;
   uint32_t refresh_ = 0;
   RectI work_area_{0, 0, 1280, 800};
+  double scale_ = 1;
   std::optional<std::string> clipboard_;
   std::map<Hwnd, Surface> surfaces_;
   std::vector<MoveResize> move_resize_;
@@ -105,6 +110,8 @@ void MouseDownIn(Hwnd hwnd, int x, int y, int button = 1);
 void MouseUpIn(Hwnd hwnd, int x, int y, int button = 1);
 void ClickIn(Hwnd hwnd, int x, int y, int button = 1);
 void DoubleClickIn(Hwnd hwnd, int x, int y);
+// A click on the device pixel (x, y) of the window's presented frame, at the display's scale.
+void ClickDevicePixel(Hwnd hwnd, int x, int y, int button = 1);
 void KeyDown(int vk);
 void KeyUp(int vk);
 void PressKey(int vk);

@@ -52,6 +52,8 @@ inline constexpr Message WM_RBUTTONUP = 0x0205;
 inline constexpr Message WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr Message WM_MOUSEWHEEL = 0x020A;
 inline constexpr Message WM_MOUSELEAVE = 0x02A3;
+// The window's scale changed: wParam holds the new one in dots per inch (96 at 1), lParam 0.
+inline constexpr Message WM_DPICHANGED = 0x02E0;
 inline constexpr Message WM_USER = 0x0400;
 
 // WM_SYSCOMMAND commands.

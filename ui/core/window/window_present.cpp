@@ -29,6 +29,10 @@ void PresentFrame(Hwnd h, const gfx::Bitmap& frame, std::optional<RectI> rect, u
   }
   if (!b || frame.IsNull()) return;
   RectI r = layered || !rect ? whole : *rect;
+  // In the frame's own pixels: a logical part covers the device pixels its edges round to.
+  if (!frame.Grid().IsIdentity()) {
+    r = frame.Grid().Rect({float(r.left), float(r.top), float(r.width()), float(r.height())});
+  }
   r = {std::max(0, r.left), std::max(0, r.top), std::min(frame.Width(), r.right),
        std::min(frame.Height(), r.bottom)};
   if (r.right <= r.left || r.bottom <= r.top) return;

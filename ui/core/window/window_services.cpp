@@ -137,6 +137,12 @@ RectI GetWorkArea() {
   return b ? b->WorkArea() : RectI{};
 }
 
+double WindowScale(Hwnd hwnd) {
+  Backend* b = CurrentBackend();
+  const double scale = b ? b->Scale(hwnd) : 1;
+  return scale > 0 ? scale : 1;
+}
+
 std::string InterfaceFontName(int which) {
   Backend* b = CurrentBackend();
   return b ? b->InterfaceFontName(which) : std::string();

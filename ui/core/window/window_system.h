@@ -204,6 +204,9 @@ bool ImeEnabled(Hwnd hwnd);
 bool SetClipboardText(std::string_view text);
 std::optional<std::string> GetClipboardText();
 RectI GetWorkArea();
+// Device pixels to a logical one where `hwnd` is shown: what its frames are drawn at. A window
+// whose scale changes (moved to a monitor of another scale) is sent WM_DPICHANGED.
+double WindowScale(Hwnd hwnd);
 // The desktop's font for 1 menus, 2 captions, 3 messages (UTF-8), "" when it cannot tell.
 std::string InterfaceFontName(int which);
 
