@@ -91,12 +91,14 @@ void Tooltip::Show() {
   std::u16string text = ToWide(text_);
   gfx::StringFormat format;
   format.hotkey_prefix = gfx::HotkeyPrefix::kNone;
-  gfx::Bitmap scratch(1, 1);
+  // Drawn at the scale of the display it opens on.
+  const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(WindowScale(window_));
+  gfx::Bitmap scratch = gfx::Bitmap::ForDrawing(1, 1, grid);
   gfx::Graphics measure(scratch);
   RectF box = measure.MeasureString(text, *font_, {0, 0, float(max_width_), 0}, format);
   int w = static_cast<int>(std::ceil(box.width)) + 10,
       h = static_cast<int>(std::ceil(box.height)) + 6;
-  frame_ = gfx::Bitmap(w, h);
+  frame_ = gfx::Bitmap::ForDrawing(float(w), float(h), grid);
   {
     gfx::Graphics g(frame_);
     g.SetTextRenderingHint(gfx::TextRenderingHint::kAntiAliasGridFit);

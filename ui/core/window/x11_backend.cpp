@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
+#include "ui/core/window/display_scale.h"
 #include "ui/core/window/window_system.h"
 #include "ui/core/window/x11_backend_internal.h"
 
@@ -61,6 +63,50 @@ X11Backend::X11Backend(Display* d)
     argb_visual_ = vi.visual;
     argb_colormap_ = XCreateColormap(d, root_, vi.visual, AllocNone);
   }
+  scale_ = ReadScale();
+}
+
+double X11Backend::ReadScale() {
+  if (const char* text = std::getenv(kScaleVariable)) {
+    if (std::optional<double> scale = ScaleFromText(text)) return *scale;
+  }
+  if (const double dpi = xsettings_.XftDpi(); dpi > 0) {
+    if (std::optional<double> scale = ScaleFromDpi(dpi)) return *scale;
+  }
+  // What xrdb loaded: at most 1 MiB of resource lines.
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<double> scale;
+  if (XGetWindowProperty(display_, root_, XA_RESOURCE_MANAGER, 0, 1 << 18, False, XA_STRING, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 8) {
+    if (auto dpi = XftDpiFromResources(std::string_view(reinterpret_cast<char*>(data), count)))
+      scale = ScaleFromDpi(*dpi);
+  }
+  if (data) XFree(data);
+  return scale.value_or(1);
+}
+
+RectI X11Backend::NativeRect(const RectI& r) const {
+  const int left = ToNative(r.left), top = ToNative(r.top);
+  return {left, top, left + ToNative(r.width()), top + ToNative(r.height())};
+}
+
+RectI X11Backend::LogicalRect(const RectI& r) const {
+  const int left = ToLogical(r.left), top = ToLogical(r.top);
+  return {left, top, left + ToLogical(r.width()), top + ToLogical(r.height())};
+}
+
+PointI X11Backend::LogicalPoint(Hwnd over, int x_root, int y_root) {
+  if (scale_ == 1) return {x_root, y_root};
+  const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+  if (Native* n = Find(over)) {
+    return {ToLogical(n->rect.left) + grid.LogicalX(x_root - n->rect.left),
+            ToLogical(n->rect.top) + grid.LogicalY(y_root - n->rect.top)};
+  }
+  return {grid.LogicalX(x_root), grid.LogicalY(y_root)};
 }
 
 X11Backend::~X11Backend() {
@@ -114,7 +160,7 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
   Native n;
   n.argb = argb_visual_ != nullptr;
   n.layered = info.ex_style & WS_EX_LAYERED;
-  n.rect = info.rect;
+  n.rect = NativeRect(info.rect);
   n.style = info.style;
   n.ex_style = info.ex_style;
   n.owner = info.owner;
@@ -132,9 +178,9 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
     depth = 32;
     visual = argb_visual_;
   }
-  int w = std::max(1, info.rect.width()), ht = std::max(1, info.rect.height());
-  n.xid = XCreateWindow(display_, root_, info.rect.left, info.rect.top, w, ht, 0, depth,
-                        InputOutput, visual, mask, &a);
+  int w = std::max(1, n.rect.width()), ht = std::max(1, n.rect.height());
+  n.xid = XCreateWindow(display_, root_, n.rect.left, n.rect.top, w, ht, 0, depth, InputOutput,
+                        visual, mask, &a);
   // What the window manager needs to know.
   XClassHint cls{const_cast<char*>("harvester"), const_cast<char*>(info.class_name.c_str())};
   XSetClassHint(display_, n.xid, &cls);
@@ -152,8 +198,8 @@ void X11Backend::CreateNative(Hwnd h, const NativeWindowInfo& info) {
                   reinterpret_cast<unsigned char*>(&pid), 1);
   XSizeHints* hints = XAllocSizeHints();
   hints->flags = USPosition | USSize | PPosition | PSize;
-  hints->x = info.rect.left;
-  hints->y = info.rect.top;
+  hints->x = n.rect.left;
+  hints->y = n.rect.top;
   hints->width = w;
   hints->height = ht;
   XSetWMNormalHints(display_, n.xid, hints);
@@ -214,9 +260,10 @@ void X11Backend::ShowNative(Hwnd h, bool visible, bool activate) {
   ApplyGrabs();
 }
 
-void X11Backend::MoveNative(Hwnd h, const RectI& rect) {
+void X11Backend::MoveNative(Hwnd h, const RectI& logical) {
   Native* n = Find(h);
   if (!n) return;
+  const RectI rect = NativeRect(logical);
   int w = std::max(1, rect.width()), ht = std::max(1, rect.height());
   if (rect.width() != n->rect.width() || rect.height() != n->rect.height()) {
     ResizeStore(*n, w, ht);
@@ -342,8 +389,8 @@ void X11Backend::SetMinSize(Hwnd h, int width, int height) {
   hints->y = n->rect.top;
   hints->width = n->rect.width();
   hints->height = n->rect.height();
-  hints->min_width = width;
-  hints->min_height = height;
+  hints->min_width = ToNative(width);
+  hints->min_height = ToNative(height);
   XSetWMNormalHints(display_, n->xid, hints);
   XFree(hints);
 }
@@ -401,12 +448,17 @@ std::optional<PointI> X11Backend::CursorPos() {
   int rx, ry, wx, wy;
   unsigned int mask;
   if (!XQueryPointer(display_, root_, &r, &child, &rx, &ry, &wx, &wy, &mask)) return std::nullopt;
-  return PointI{rx, ry};
+  return LogicalPoint(0, rx, ry);
 }
 
 void X11Backend::SetCaretPos(Hwnd h, PointI at) {
   // The input method places its windows relative to ours.
-  if (Native* n = Find(h)) ime_.SetSpot(n->xid, at.x - n->rect.left, at.y - n->rect.top);
+  // The input method places its windows relative to ours, in the display's pixels.
+  if (Native* n = Find(h)) {
+    const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+    ime_.SetSpot(n->xid, grid.EdgeX(at.x - ToLogical(n->rect.left)),
+                 grid.EdgeY(at.y - ToLogical(n->rect.top)));
+  }
 }
 
 void X11Backend::SetImeEnabled(Hwnd h, bool on) {
@@ -439,7 +491,7 @@ RectI X11Backend::WorkArea() {
             static_cast<int>(v[1] + v[3])};
   }
   if (data) XFree(data);
-  return area;
+  return LogicalRect(area);
 }
 
 }  // namespace x11

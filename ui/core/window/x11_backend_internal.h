@@ -88,9 +88,22 @@ class X11Backend : public Backend {
   std::optional<std::string> GetClipboardText() override;
   RectI WorkArea() override;
   uint32_t DoubleClickTime() override { return xsettings_.DoubleClickTime(); }
+  // One scale for the display, read as the backend starts (set once, read by any thread).
+  double Scale(Hwnd) override { return scale_; }
 
  private:
   bool OnDisplayThread() const { return std::this_thread::get_id() == thread_; }
+  // The display's scale: the override, else Xft.dpi from the settings manager, else from the
+  // X resources, else 1.
+  double ReadScale();
+  // Between the core's logical pixels and the display's. A window's native rectangle is where
+  // its logical one falls, its size the frame's; a point over a window is mapped on that
+  // window's own grid, so that it lands in the control whose device pixels it is on.
+  int ToNative(int v) const { return gfx::DeviceGrid::Round(v * scale_); }
+  int ToLogical(int v) const { return gfx::DeviceGrid::Round(v / scale_); }
+  RectI NativeRect(const RectI& r) const;
+  RectI LogicalRect(const RectI& r) const;
+  PointI LogicalPoint(Hwnd over, int x_root, int y_root);
   Native* Find(Hwnd h) {
     auto it = windows_.find(h);
     return it == windows_.end() ? nullptr : &it->second;
@@ -130,6 +143,9 @@ class X11Backend : public Backend {
   // Where the last press came up, when its release has come (maybe still in the queue).
   std::optional<PointI> QueuedRelease();
   void SendMoveResize(Window xid, PointI at, long direction);
+  // Where a drag from `from` to `to` (on the screen) holding `edge` puts the window `r`, unless
+  // that leaves it too small to hold.
+  void MoveByDrag(Hwnd h, RectI r, int edge, PointI from, PointI to);
   void SyncKeys(unsigned int state, bool left_changed, bool left_down);
 
   // Closes the display and the wake-up descriptor after everything that uses them is gone.
@@ -153,6 +169,7 @@ class X11Backend : public Backend {
   X11Clipboard clipboard_;
   X11Grabs grabs_;
   X11XSettings xsettings_;
+  double scale_ = 1;
   // Events that came while the clipboard waited for another program, served next.
   std::deque<XEvent> deferred_;
   Time last_input_time_ = CurrentTime;

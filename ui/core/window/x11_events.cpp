@@ -137,10 +137,11 @@ void X11Backend::OnButton(XButtonEvent& e, Hwnd h) {
     Activate(over);
   }
   if (!over) over = h;
+  const PointI at = LogicalPoint(over, e.x_root, e.y_root);
   if (wheel) {
-    if (down) input::PointerWheel(over, e.button == Button4 ? 120 : -120, e.x_root, e.y_root);
+    if (down) input::PointerWheel(over, e.button == Button4 ? 120 : -120, at.x, at.y);
   } else if (e.button == Button1 || e.button == Button3) {
-    input::PointerButton(over, e.button == Button1 ? 1 : 3, down, e.x_root, e.y_root);
+    input::PointerButton(over, e.button == Button1 ? 1 : 3, down, at.x, at.y);
   }
 }
 
@@ -149,7 +150,7 @@ void X11Backend::Placed(Hwnd h, Native* n, RectI r) {
     ResizeStore(*n, r.width(), r.height());
   }
   n->rect = r;
-  input::Configure(h, r);
+  input::Configure(h, LogicalRect(r));
 }
 
 void X11Backend::PlacedNow(Hwnd h, Native* n) {
@@ -180,8 +181,16 @@ void X11Backend::ProcessEvent(XEvent& e) {
   switch (e.type) {
     case Expose:
       if (e.xexpose.count == 0) PlacedNow(h, n);
-      input::Exposed(h, {e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
-                         e.xexpose.y + e.xexpose.height});
+      if (scale_ == 1) {
+        input::Exposed(h, {e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                           e.xexpose.y + e.xexpose.height});
+      } else {
+        // The logical pixels that cover the exposed device pixels.
+        const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+        input::Exposed(h, {grid.LogicalX(e.xexpose.x), grid.LogicalY(e.xexpose.y),
+                           grid.LogicalX(e.xexpose.x + e.xexpose.width - 1) + 1,
+                           grid.LogicalY(e.xexpose.y + e.xexpose.height - 1) + 1});
+      }
       break;
     case MapNotify:
       PlacedNow(h, n);
@@ -214,16 +223,19 @@ void X11Backend::ProcessEvent(XEvent& e) {
       // Under a grab of ours the pointer may be over no window of ours at all.
       bool inside = e.xmotion.x >= 0 && e.xmotion.y >= 0 && e.xmotion.x < n->rect.width() &&
                     e.xmotion.y < n->rect.height();
-      input::PointerMotion(inside ? h : 0, e.xmotion.x_root, e.xmotion.y_root);
+      const PointI at = LogicalPoint(h, e.xmotion.x_root, e.xmotion.y_root);
+      input::PointerMotion(inside ? h : 0, at.x, at.y);
       break;
     }
     case ButtonPress:
     case ButtonRelease:
       OnButton(e.xbutton, h);
       break;
-    case EnterNotify:
-      input::PointerMotion(h, e.xcrossing.x_root, e.xcrossing.y_root);
+    case EnterNotify: {
+      const PointI at = LogicalPoint(h, e.xcrossing.x_root, e.xcrossing.y_root);
+      input::PointerMotion(h, at.x, at.y);
       break;
+    }
     case LeaveNotify:
       MoveResizeCrossing(e.xcrossing);
       if (e.xcrossing.mode == NotifyNormal) input::PointerLeft(h);

@@ -63,14 +63,13 @@ RectI Dragged(RectI r, int edge, int dx, int dy) {
   return r;
 }
 
-// Where a drag from `from` to `to` holding `edge` puts the window, unless that leaves it too
-// small to hold.
-void MoveByDrag(Hwnd h, RectI r, int edge, PointI from, PointI to) {
-  r = Dragged(r, edge, to.x - from.x, to.y - from.y);
-  if (r.width() > 20 && r.height() > 20) MoveWindow(h, r);
-}
-
 }  // namespace
+
+void X11Backend::MoveByDrag(Hwnd h, RectI r, int edge, PointI from, PointI to) {
+  // In the display's pixels; the window system is told the logical place.
+  r = Dragged(r, edge, to.x - from.x, to.y - from.y);
+  if (r.width() > ToNative(20) && r.height() > ToNative(20)) MoveWindow(h, LogicalRect(r));
+}
 
 void X11Backend::BeginMoveResize(Hwnd h, int edge) {
   Native* n = Find(h);

@@ -22,10 +22,13 @@ void X11Backend::SetRegion(Hwnd h, const std::optional<gfx::Region>& region) {
     XShapeCombineMask(display_, n->xid, ShapeBounding, 0, 0, None, ShapeSet);
   } else {
     std::vector<XRectangle> rects;
-    for (const RectF& r : region->Scans()) {
+    // The device pixels of each logical rectangle.
+    const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+    for (const RectF& scan : region->Scans()) {
+      const RectI r = grid.Rect(scan);
       rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
-                       static_cast<unsigned short>(r.width),
-                       static_cast<unsigned short>(r.height)});
+                       static_cast<unsigned short>(r.width()),
+                       static_cast<unsigned short>(r.height())});
     }
     XShapeCombineRectangles(display_, n->xid, ShapeBounding, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, Unsorted);

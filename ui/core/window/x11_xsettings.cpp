@@ -53,6 +53,7 @@ void X11XSettings::Refresh() {
   if (owner_) XSelectInput(display_, owner_, PropertyChangeMask | StructureNotifyMask);
   XUngrabServer(display_);
   uint32_t ms = kDefaultDoubleClickMs;
+  double dpi = 0;
   if (owner_) {
     Atom type;
     int format;
@@ -67,11 +68,14 @@ void X11XSettings::Refresh() {
         auto v = XSettingsInteger(*parsed, "Net/DoubleClickTime");
         if (v && *v >= kShortestDoubleClickMs && *v <= kLongestDoubleClickMs)
           ms = static_cast<uint32_t>(*v);
+        // -1 says "the default".
+        if (auto d = XSettingsInteger(*parsed, "Xft/DPI"); d && *d > 0) dpi = *d / 1024.0;
       }
     }
     if (data) XFree(data);
   }
   double_click_ms_.store(ms, std::memory_order_relaxed);
+  xft_dpi_.store(dpi, std::memory_order_relaxed);
 }
 
 }  // namespace lw::ws

@@ -24,6 +24,10 @@ class X11XSettings {
 
   static constexpr uint32_t kDefaultDoubleClickMs = 500;
 
+  // The manager's "Xft/DPI" (in 1024ths of a dot per inch) as dots per inch, when it gives
+  // one; 0 when it does not. Any thread may ask.
+  double XftDpi() const { return xft_dpi_.load(std::memory_order_relaxed); }
+
  private:
   void Refresh();
 
@@ -32,6 +36,7 @@ class X11XSettings {
   Atom selection_, settings_, manager_;
   Window owner_ = 0;
   std::atomic<uint32_t> double_click_ms_{kDefaultDoubleClickMs};
+  std::atomic<double> xft_dpi_{0};
 };
 
 }  // namespace lw::ws
