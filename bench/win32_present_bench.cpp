@@ -28,6 +28,7 @@ struct Quiet : NativeEvents {
   void CloseRequest(WindowId) override {}
   void StateChanged(WindowId, bool, bool) override {}
   void ModalTick() override {}
+  void ScaleChanged(WindowId, double, const RectI&) override {}
 };
 
 constexpr int kWidth = 414, kHeight = 326;

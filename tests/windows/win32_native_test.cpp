@@ -47,6 +47,10 @@ struct Recorder : NativeEvents {
   void CloseRequest(WindowId id) override { seen.push_back("close " + std::to_string(id)); }
   void StateChanged(WindowId, bool, bool) override {}
   void ModalTick() override {}
+  void ScaleChanged(WindowId id, double scale, const RectI& suggested) override {
+    seen.push_back("scale " + std::to_string(id) + " " + std::to_string(scale));
+    placed.push_back(suggested);
+  }
 
   bool Saw(const std::string& what) const {
     for (const std::string& s : seen)
@@ -108,6 +112,18 @@ class Win32NativeTest : public ::testing::Test {
   Recorder events_;
   std::unique_ptr<NativeWindows> native_;
 };
+
+TEST_F(Win32NativeTest, AMoveToAMonitorOfAnotherScaleIsReportedWithTheSuggestedPlace) {
+  // Wine gives every monitor one scale and never sends WM_DPICHANGED: the message is sent
+  // here as Windows sends it when a window crosses to a monitor of 150 %.
+  const HWND hwnd = Make(4, {40, 40, 140, 120}, 0xFF808080u);
+  RECT suggested{60, 50, 210, 170};
+  SendMessageW(hwnd, 0x02E0, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_TRUE(ServeUntil([&] { return events_.Saw("scale 4 " + std::to_string(1.5)); }));
+  EXPECT_EQ(events_.placed.back(), (RectI{60, 50, 210, 170}));
+  // The scale of the monitor a rectangle is on: the system's under Wine, 1 or more.
+  EXPECT_GE(native_->ScaleAt({40, 40, 140, 120}), 1.0);
+}
 
 TEST_F(Win32NativeTest, AWakeFromAnotherThreadEndsTheWaitAtOnce) {
   Make(1, {40, 40, 100, 100}, 0xFF808080u);

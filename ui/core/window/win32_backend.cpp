@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ui/core/window/backend.h"
@@ -73,7 +74,9 @@ class Win32Backend : public Backend, public NativeEvents {
     if (!OnUiThread()) return;  // windows live on the UI thread
     Shown& s = shown_[h];
     s.logical = info.rect;
-    s.native = ToNative(info.rect);
+    // Where its logical place falls on the screen, drawn at the scale of the monitor there.
+    SetScaleOf(h, s, native_->ScaleAt(ToNative(info.rect)));
+    s.native = NativeOf(s);
     s.class_name = info.class_name;
     s.style = info.style;
     s.ex_style = info.ex_style;
@@ -87,6 +90,10 @@ class Win32Backend : public Backend, public NativeEvents {
   void DestroyNative(Hwnd h) override {
     if (!Find(h)) return;
     shown_.erase(h);
+    {
+      std::lock_guard<std::mutex> lock(scales_mutex_);
+      scales_.erase(h);
+    }
     native_->Destroy(h);
   }
   void ShowNative(Hwnd h, bool visible, bool activate) override {
@@ -96,7 +103,7 @@ class Win32Backend : public Backend, public NativeEvents {
     Shown* s = Find(h);
     if (!s) return;
     s->logical = rect;
-    s->native = ToNative(rect);
+    s->native = NativeOf(*s);
     native_->Move(h, s->native);
   }
   void SetTitle(Hwnd h, const std::string& utf8) override {
@@ -138,20 +145,25 @@ class Win32Backend : public Backend, public NativeEvents {
       native_->SetShape(h, std::nullopt);
       return;
     }
+    // The device pixels of each logical rectangle, on the window's grid.
+    const gfx::DeviceGrid grid = GridOf(*Find(h));
     std::vector<RectI> rects;
-    for (const RectF& r : region->Scans()) {
-      rects.push_back({ToNative(static_cast<int>(std::floor(r.left))),
-                       ToNative(static_cast<int>(std::floor(r.top))),
-                       ToNative(static_cast<int>(std::ceil(r.right()))),
-                       ToNative(static_cast<int>(std::ceil(r.bottom())))});
-    }
+    for (const RectF& r : region->Scans())
+      rects.push_back(grid.Rect(r));
     native_->SetShape(h, rects);
   }
   void Present(Hwnd h, const gfx::Bitmap& frame, const RectI& rect, bool layered,
                uint8_t alpha) override {
     Shown* s = Find(h);
     if (!s || frame.IsNull()) return;
-    if (frame.Width() != s->logical.width() || frame.Height() != s->logical.height()) return;
+    // A frame drawn at the window's scale is its pixels as they are; one drawn at 1 (a window
+    // of a test's own) is stretched to them.
+    const bool drawn_at_scale =
+        frame.Width() == s->native.width() && frame.Height() == s->native.height();
+    if (!drawn_at_scale &&
+        (frame.Width() != s->logical.width() || frame.Height() != s->logical.height())) {
+      return;
+    }
     const int width = s->native.width(), height = s->native.height();
     uint32_t* pixels = native_->Pixels(h, width, height);
     if (!pixels) return;
@@ -191,7 +203,12 @@ class Win32Backend : public Backend, public NativeEvents {
     return PointI{ToLogical(p->first), ToLogical(p->second)};
   }
   void SetCaretPos(Hwnd h, PointI at) override {
-    if (Find(h)) native_->SetImePosition(h, ToNative(at.x), ToNative(at.y));
+    // On the screen's pixels, where the caret's logical place falls on the window's grid.
+    Shown* s = Find(h);
+    if (!s) return;
+    const gfx::DeviceGrid grid = GridOf(*s);
+    native_->SetImePosition(h, s->native.left + grid.EdgeX(at.x - s->logical.left),
+                            s->native.top + grid.EdgeY(at.y - s->logical.top));
   }
   void SetImeEnabled(Hwnd h, bool on) override {
     if (Find(h)) native_->SetImeEnabled(h, on);
@@ -206,15 +223,24 @@ class Win32Backend : public Backend, public NativeEvents {
   }
   std::string InterfaceFontName(int which) override { return NonClientFontName(which); }
 
+  double Scale(Hwnd h) override {
+    std::lock_guard<std::mutex> lock(scales_mutex_);
+    auto it = scales_.find(h);
+    return it == scales_.end() ? scale_ : it->second;
+  }
+
   // NativeEvents: native pixels in, the toolkit's pixels out.
   void PointerMotion(WindowId over, int x, int y) override {
-    input::PointerMotion(over, ToLogical(x), ToLogical(y));
+    const PointI at = LogicalPoint(over, x, y);
+    input::PointerMotion(over, at.x, at.y);
   }
   void PointerButton(WindowId over, int button, bool down, int x, int y) override {
-    input::PointerButton(over, button, down, ToLogical(x), ToLogical(y));
+    const PointI at = LogicalPoint(over, x, y);
+    input::PointerButton(over, button, down, at.x, at.y);
   }
   void PointerWheel(WindowId over, int delta, int x, int y) override {
-    input::PointerWheel(over, delta, ToLogical(x), ToLogical(y));
+    const PointI at = LogicalPoint(over, x, y);
+    input::PointerWheel(over, delta, at.x, at.y);
   }
   void PointerLeft(WindowId id) override { input::PointerLeft(id); }
   void Key(int vk, bool down) override { input::Key(vk, down); }
@@ -228,10 +254,12 @@ class Win32Backend : public Backend, public NativeEvents {
     if (!s) return;
     // A size the toolkit asked for stays its own; another one (the system resized the window)
     // is taken in the toolkit's pixels.
-    const int width =
-        native.width() == s->native.width() ? s->logical.width() : ToLogical(native.width());
-    const int height =
-        native.height() == s->native.height() ? s->logical.height() : ToLogical(native.height());
+    const int width = native.width() == s->native.width()
+                          ? s->logical.width()
+                          : gfx::DeviceGrid::Round(native.width() / s->scale);
+    const int height = native.height() == s->native.height()
+                           ? s->logical.height()
+                           : gfx::DeviceGrid::Round(native.height() / s->scale);
     const int left = native.left == s->native.left ? s->logical.left : ToLogical(native.left);
     const int top = native.top == s->native.top ? s->logical.top : ToLogical(native.top);
     s->native = native;
@@ -243,11 +271,27 @@ class Win32Backend : public Backend, public NativeEvents {
     input::StateChanged(id, zoomed, iconic);
   }
   void ModalTick() override { ProcessPendingMessages(); }
+  void ScaleChanged(WindowId id, double scale, const RectI& suggested) override {
+    Shown* s = Find(id);
+    if (!s || scale == s->scale) return;
+    SetScaleOf(id, *s, scale);
+    // Its logical size stays; it takes the suggested place, at the new scale's size.
+    const int width = s->logical.width(), height = s->logical.height();
+    s->logical = {ToLogical(suggested.left), ToLogical(suggested.top),
+                  ToLogical(suggested.left) + width, ToLogical(suggested.top) + height};
+    s->native = {suggested.left, suggested.top,
+                 suggested.left + gfx::DeviceGrid::Round(width * scale),
+                 suggested.top + gfx::DeviceGrid::Round(height * scale)};
+    native_->Move(id, s->native);
+    input::Configure(id, s->logical);
+    input::ScaleChanged(id);
+  }
 
  private:
   struct Shown {
     RectI logical;  // the toolkit's pixels
     RectI native;   // the screen's
+    double scale = 1;  // of the monitor it is on: its frames are drawn at it
     std::string class_name;
     uint32_t style = 0;
     uint32_t ex_style = 0;
@@ -265,6 +309,29 @@ class Win32Backend : public Backend, public NativeEvents {
     const int left = ToNative(r.left), top = ToNative(r.top);
     return {left, top, left + ToNative(r.width()), top + ToNative(r.height())};
   }
+  // Places on the screen map at the system's scale; a window's size is its frame's, at the
+  // scale of its monitor.
+  RectI NativeOf(const Shown& s) const {
+    const int left = ToNative(s.logical.left), top = ToNative(s.logical.top);
+    return {left, top, left + gfx::DeviceGrid::Round(s.logical.width() * s.scale),
+            top + gfx::DeviceGrid::Round(s.logical.height() * s.scale)};
+  }
+  static gfx::DeviceGrid GridOf(const Shown& s) { return gfx::DeviceGrid::OfScale(s.scale); }
+  void SetScaleOf(Hwnd h, Shown& s, double scale) {
+    s.scale = scale >= 1 ? scale : 1;
+    std::lock_guard<std::mutex> lock(scales_mutex_);
+    scales_[h] = s.scale;
+  }
+  // A point over one of our windows maps on that window's grid, so that it lands in the
+  // control whose device pixels it is on; elsewhere at the system's scale.
+  PointI LogicalPoint(WindowId over, int x, int y) {
+    if (Shown* s = Find(over)) {
+      const gfx::DeviceGrid grid = GridOf(*s);
+      return {s->logical.left + grid.LogicalX(x - s->native.left),
+              s->logical.top + grid.LogicalY(y - s->native.top)};
+    }
+    return {ToLogical(x), ToLogical(y)};
+  }
 
   std::thread::id thread_;
   std::unique_ptr<NativeWindows> native_;
@@ -272,6 +339,9 @@ class Win32Backend : public Backend, public NativeEvents {
   bool flatten_alpha_ = false;
   uint32_t double_click_time_ = 500;
   std::map<Hwnd, Shown> shown_;
+  // Each window's scale, for any thread that asks.
+  std::mutex scales_mutex_;
+  std::map<Hwnd, double> scales_;
 };
 
 }  // namespace

@@ -8,13 +8,14 @@
 
 namespace lw::ws {
 
-// Installs the Win32 backend for the calling thread. The toolkit keeps its own pixels; at a
-// system scale above 100 % the backend shows every window at that scale (each frame stretched
-// to the display's pixels, the pointer's positions scaled back). False, with `error` set, when
-// the native window class cannot be had or a backend is installed already.
+// Installs the Win32 backend for the calling thread. The toolkit lays out in logical pixels;
+// each window is drawn at the scale of the monitor it is on (frames come at that scale, the
+// pointer's positions go back to logical pixels), and places on the screen map at the system's
+// scale. A frame drawn at 1 (a window of a test's own) is stretched to the window. False, with
+// `error` set, when the native window class cannot be had or a backend is installed already.
 bool UseWin32WindowSystem(std::string* error = nullptr);
 
-// The scale the installed Win32 backend shows windows at (1 when none is installed).
+// The system's scale the installed Win32 backend maps places at (1 when none is installed).
 double Win32DisplayScale();
 
 // The native window (an HWND) that shows `hwnd`, 0 when none: for tests.

@@ -457,6 +457,29 @@ void Win32NativeWindows::SetImeEnabled(WindowId id, bool on) {
   if (on) ApplyImePosition(w->hwnd, *w);
 }
 
+double Win32NativeWindows::ScaleAt(const RectI& rect) {
+  // GetDpiForMonitor comes with Windows 8.1 (shcore.dll): reached by name.
+  using GetDpiProc = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+  static const GetDpiProc get_dpi = [] {
+    HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    return shcore ? reinterpret_cast<GetDpiProc>(
+                        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                  : nullptr;
+  }();
+  const RECT r{rect.left, rect.top, std::max(rect.left + 1, rect.right),
+               std::max(rect.top + 1, rect.bottom)};
+  UINT x = 0, y = 0;
+  // MDT_EFFECTIVE_DPI (0): the scale the user chose for the monitor.
+  if (get_dpi && get_dpi(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), 0, &x, &y) == S_OK &&
+      x >= 96 && x <= 96 * 8) {
+    return x / 96.0;
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi >= 96 ? dpi / 96.0 : 1.0;
+}
+
 uintptr_t Win32NativeWindows::NativeHandle(WindowId id) {
   NativeWindow* w = Find(id);
   return w ? reinterpret_cast<uintptr_t>(w->hwnd) : 0;

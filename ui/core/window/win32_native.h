@@ -43,6 +43,9 @@ class NativeEvents {
   virtual void Placed(WindowId id, const RectI& rect) = 0;
   virtual void CloseRequest(WindowId id) = 0;
   virtual void StateChanged(WindowId id, bool zoomed, bool iconic) = 0;
+  // The window is on a monitor of another scale (dots per inch / 96) now; `suggested` is the
+  // rectangle the system proposes for it there.
+  virtual void ScaleChanged(WindowId id, double scale, const RectI& suggested) = 0;
   // A modal loop of the system runs (a move or a resize): the toolkit's own messages are due.
   virtual void ModalTick() = 0;
 };
@@ -109,6 +112,11 @@ class NativeWindows {
   // text of the window goes through it at all.
   virtual void SetImePosition(WindowId id, int x, int y) = 0;
   virtual void SetImeEnabled(WindowId id, bool on) = 0;
+
+  // The scale (dots per inch / 96) of the monitor that shows most of `rect` (native pixels of
+  // the screen): the monitor's own where the system tells each monitor's (Windows 8.1 on), the
+  // system's otherwise.
+  virtual double ScaleAt(const RectI& rect) = 0;
 
   // The native window of `id` (an HWND), 0 when none: for tests that look at it.
   virtual uintptr_t NativeHandle(WindowId id) = 0;

@@ -69,6 +69,7 @@ class Win32NativeWindows : public NativeWindows {
   std::optional<std::pair<int, int>> CursorPos() override;
   void SetImePosition(WindowId id, int x, int y) override;
   void SetImeEnabled(WindowId id, bool on) override;
+  double ScaleAt(const RectI& rect) override;
   uintptr_t NativeHandle(WindowId id) override;
 
   // The window procedure of every native window (win32_native_proc.cpp).

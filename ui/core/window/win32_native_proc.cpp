@@ -239,6 +239,14 @@ LRESULT Win32NativeWindows::Proc(WindowId id, NativeWindow& w, UINT message, WPA
     case WM_CLOSE:
       Report([this, id] { events_->CloseRequest(id); });
       return 0;
+    case 0x02E0: {  // WM_DPICHANGED: on a monitor of another scale (Windows 8.1 on)
+      const double scale = LOWORD(wparam) / 96.0;
+      const RECT* r = reinterpret_cast<const RECT*>(lparam);
+      if (!r || scale < 1) return 0;
+      const RectI suggested{r->left, r->top, r->right, r->bottom};
+      Report([this, id, scale, suggested] { events_->ScaleChanged(id, scale, suggested); });
+      return 0;
+    }
     case WM_SYSCOMMAND:
       if ((wparam & 0xFFF0) == SC_CLOSE) {
         Report([this, id] { events_->CloseRequest(id); });

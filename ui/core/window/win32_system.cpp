@@ -44,9 +44,20 @@ uint32_t SystemDoubleClickTime() {
 }
 
 double SystemDisplayScale() {
-  // The backend shows windows at the system's scale itself: the system must not stretch them
-  // again (as the program's manifest also says).
-  SetProcessDPIAware();
+  // The backend draws each window at its monitor's scale itself: the system must not stretch
+  // them again (as the program's manifest also says; a program without it, a test, asks here).
+  // SetProcessDpiAwarenessContext comes with Windows 10 1703: reached by name, so that the
+  // program still starts on Windows 7, which knows only the system's scale.
+  using SetContextProc = BOOL(WINAPI*)(HANDLE);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  auto set_context = user32 ? reinterpret_cast<SetContextProc>(reinterpret_cast<void*>(
+                                  GetProcAddress(user32, "SetProcessDpiAwarenessContext")))
+                            : nullptr;
+  // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2 is the handle -4. Refused when the manifest has
+  // set the awareness already, as it has.
+  if (!set_context || !set_context(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)))) {
+    SetProcessDPIAware();
+  }
   HDC screen = GetDC(nullptr);
   const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
   if (screen) ReleaseDC(nullptr, screen);

@@ -18,7 +18,8 @@ RectI NativeWorkArea();
 std::string NonClientFontName(int which);
 uint32_t SystemDoubleClickTime();
 // The system's dots per inch over 96 (1.5 at 150 %, 2 at 200 %). Declares the process aware of
-// the system's scale first, so that the system stretches none of its windows itself.
+// each monitor's scale first (per monitor, version 2, where the system has it; else of the
+// system's scale), so that the system stretches none of its windows itself.
 double SystemDisplayScale();
 // Wine, which shows layered windows' partly transparent pixels opaque.
 bool RunningUnderWine();

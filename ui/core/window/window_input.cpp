@@ -313,6 +313,10 @@ void CloseRequest(Hwnd h) {
   Deliver(h, WM_CLOSE, 0, 0);
 }
 
+void ScaleChanged(Hwnd h) {
+  Deliver(h, WM_DPICHANGED, static_cast<WParam>(std::lround(WindowScale(h) * 96)), 0);
+}
+
 void StateChanged(Hwnd h, bool zoomed, bool iconic) {
   {
     std::lock_guard<std::mutex> lock(C().mutex);

@@ -253,6 +253,9 @@ void Exposed(Hwnd hwnd, const RectI& rect);
 void CloseRequest(Hwnd hwnd);
 // The system changed the window's state.
 void StateChanged(Hwnd hwnd, bool zoomed, bool iconic);
+// The window is shown at another scale now (moved to a monitor of another): it is sent
+// WM_DPICHANGED, and asks WindowScale for the new one.
+void ScaleChanged(Hwnd hwnd);
 }  // namespace input
 
 }  // namespace lw::ws
