@@ -13,26 +13,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-struct Search {
-  std::wstring class_name;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK Visit(HWND hwnd, LPARAM data) {
-  auto* search = reinterpret_cast<Search*>(data);
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, 64);
-  const LONG ex = GetWindowLongW(hwnd, GWL_EXSTYLE);
-  if (search->class_name == name && IsWindowVisible(hwnd) && !(ex & WS_EX_TOOLWINDOW)) {
-    search->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-}  // namespace
+#include "tests/windows/test_hook.h"
 
 int main() {
   int count = 0;
@@ -54,35 +35,24 @@ int main() {
   wchar_t text[256] = {};
   MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text, 255);
 
-  Search search{args[1], nullptr};
-  EnumWindows(&Visit, reinterpret_cast<LPARAM>(&search));
-  if (!search.found) {
+  const HWND window = lw::test::FindProgramWindow(args[1]);
+  if (!window) {
     std::fprintf(stderr, "ime_result: no window of that class\n");
     return 1;
   }
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring hook_path(path);
-  hook_path = hook_path.substr(0, hook_path.find_last_of(L"\\/") + 1) + L"ime_result_hook.dll";
-  HMODULE module = LoadLibraryW(hook_path.c_str());
-  auto hook = module ? reinterpret_cast<HOOKPROC>(
-                           reinterpret_cast<void*>(GetProcAddress(module, "LwImeResultHook")))
-                     : nullptr;
-  const DWORD thread = GetWindowThreadProcessId(search.found, nullptr);
-  HHOOK installed = hook ? SetWindowsHookExW(WH_GETMESSAGE, hook, module, thread) : nullptr;
-  if (!installed) {
+  lw::test::TestHook hook(window, "LwImeResultHook");
+  if (!hook.installed()) {
     std::fprintf(stderr, "ime_result: the hook cannot be installed\n");
     return 1;
   }
   const ATOM atom = GlobalAddAtomW(text);
-  PostMessageW(search.found, RegisterWindowMessageW(L"Lw_Test_Ime_Result"), atom, 0);
+  PostMessageW(window, RegisterWindowMessageW(L"Lw_Test_Ime_Result"), atom, 0);
   // The hook deletes the atom once the result is made.
   bool done = false;
   for (int i = 0; i < 500 && !done; ++i) {
     Sleep(10);
     done = GlobalFindAtomW(text) == 0;
   }
-  UnhookWindowsHookEx(installed);
   if (!done) {
     GlobalDeleteAtom(atom);
     std::fprintf(stderr, "ime_result: the program did not take the result\n");

@@ -4,8 +4,10 @@
 // result; "开始采集" harvests from the loopback suggestion service into the output file, byte for
 // byte what the Linux program writes for the same seeds; the caption menu's "窗口置顶" toggles
 // top-most; a double click clears the keywords; the close button ends the program with status 0.
-// At 200 % scaling (the prefix's LogPixels) the window comes twice the size. The result list
-// takes the steps of result_list_steps.h: the wheel, the thumb, clicks, keys and its menu.
+// At 125 %, 150 % and 200 % scaling (the prefix's LogPixels) the window comes at that size with
+// its text drawn at it, and a window told it moved to a monitor of another scale is drawn again.
+// The result list takes the steps of result_list_steps.h: the wheel, the thumb, clicks, keys and
+// its menu.
 //
 // Run by the Windows stage of ./test.sh (scripts/windows_stage.sh), which names the Windows
 // build's programs in LW_WINDOWS_BIN and the Wine prefix in WINEPREFIX. Screenshots go to
@@ -24,6 +26,7 @@
 #include "app/setup/install_layout.h"
 #include "base/codepage.h"
 #include "suggest/suggest_server.h"
+#include "tests/app/front/crisp_text.h"
 #include "tests/app/front/headless_fixture.h"
 #include "tests/app/front/result_list_steps.h"
 #include "tests/support/test_support.h"
@@ -49,6 +52,12 @@ constexpr int kHeadingTop = 30, kHeadingHeight = 24, kStartTop = 168, kStartHeig
 constexpr int kTitleLeft = 30, kTitleTop = 8, kTitleWidth = 200, kTitleHeight = 20;
 constexpr int kWindowWidth = 414, kWindowHeight = 326;
 constexpr int kListLeft = 14, kListTop = 60, kListWidth = 250, kListHeight = 220;
+// Where the result list's header title lies, with room around it.
+constexpr int kHeaderTextLeft = 90, kHeaderTextTop = 28, kHeaderTextWidth = 150,
+              kHeaderTextHeight = 32;
+// Ink that text drawn at the window's scale gets wrong against the reference (as in the Linux
+// program's test); stretched text gets far more wrong.
+constexpr double kCrisp = 0.12;
 
 bool Holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -141,11 +150,22 @@ class WindowsWindowTest : public ws::X11Fixture {
   // Whether a part of the window (window pixels at 100 %) shows text or lines.
   bool HasText(int left, int top, int width, int height) {
     const ws::PointI at = At(left, top);
-    return test::ShowsLines(
-        GrabScreen({at.x, at.y, at.x + width * scale_, at.y + height * scale_}));
+    return test::ShowsLines(GrabScreen({at.x, at.y, at.x + D(width), at.y + D(height)}));
+  }
+  // How much of the result list's header title's ink the screen gets wrong against the title
+  // drawn directly at the window's scale (crisp_text.h).
+  double HeaderInkMismatch() {
+    const ws::PointI from = At(kHeaderTextLeft, kHeaderTextTop);
+    const ws::PointI to =
+        At(kHeaderTextLeft + kHeaderTextWidth, kHeaderTextTop + kHeaderTextHeight);
+    const test::InkMask reference = test::InkOf(
+        test::OverWhite(test::TextImage(u"长尾词列表", float(12 * scale_), 0xD2000000)));
+    return test::BestInkMismatch(reference, test::InkOf(GrabScreen({from.x, from.y, to.x, to.y})));
   }
   // A point of the window (pixels at 100 %) on the screen.
-  ws::PointI At(int x, int y) const { return {origin_.x + x * scale_, origin_.y + y * scale_}; }
+  ws::PointI At(int x, int y) const { return {origin_.x + D(x), origin_.y + D(y)}; }
+  // Window pixels at 100 % in the screen's pixels at the scale the window is drawn at.
+  int D(int v) const { return gfx::DeviceGrid::Round(v * scale_); }
   void ClickIn(int x, int y) {
     const ws::PointI p = At(x, y);
     FakeClick(p.x, p.y);
@@ -157,14 +177,13 @@ class WindowsWindowTest : public ws::X11Fixture {
     return WaitFor([&] { return KeywordBoxPixels() != before; });
   }
   std::vector<uint32_t> KeywordBoxPixels() {
-    return ScreenPixels(At(kKeywordsLeft, kKeywordsTop), kKeywordsWidth * scale_,
-                        kKeywordsHeight * scale_);
+    return ScreenPixels(At(kKeywordsLeft, kKeywordsTop), D(kKeywordsWidth), D(kKeywordsHeight));
   }
   std::vector<uint32_t> WindowPixels() {
-    return ScreenPixels(At(0, 0), kWindowWidth * scale_, kWindowHeight * scale_);
+    return ScreenPixels(At(0, 0), D(kWindowWidth), D(kWindowHeight));
   }
   std::vector<uint32_t> ListPixels() {
-    return ScreenPixels(At(kListLeft, kListTop), kListWidth * scale_, kListHeight * scale_);
+    return ScreenPixels(At(kListLeft, kListTop), D(kListWidth), D(kListHeight));
   }
   std::vector<uint32_t> ScreenPixels(ws::PointI at, int width, int height) {
     return GrabScreen({at.x, at.y, at.x + width, at.y + height}).pixels;
@@ -214,7 +233,7 @@ class WindowsWindowTest : public ws::X11Fixture {
   SuggestServer service_{SuggestServerConfig{7, 6, "", ""}};
   std::unique_ptr<test::ChildProcess> program_;
   ws::PointI origin_;
-  int scale_ = 1;
+  double scale_ = 1;
   std::chrono::steady_clock::time_point started_at_;
   long long first_frame_ms_ = 0;
 };
@@ -294,29 +313,71 @@ TEST_F(WindowsWindowTest, APersonHarvestsTogglesKeepOnTopClearsTheKeywordsAndClo
   EXPECT_EQ(FindXWindow("霁桐软件"), 0u);
 }
 
-// At 200 % (the prefix's LogPixels 192) the window comes twice its size, with its controls where
-// a person looks for them, and a click on them reaches them.
-TEST_F(WindowsWindowTest, At200PercentTheWindowIsTwiceTheSize) {
-  ASSERT_EQ(test::RunProgram({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
-                              "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f"}),
-            0);
-  scale_ = 2;
+// At 125 %, 150 % and 200 % (the prefix's LogPixels) the window comes at that size, its text
+// drawn at the scaled size rather than stretched, its controls where a person looks for them,
+// and a click on them reaches them.
+TEST_F(WindowsWindowTest, AtEachScaleTheWindowIsThatSizeWithItsTextDrawnAtIt) {
+  for (const int dpi : {120, 144, 192}) {
+    SCOPED_TRACE("LogPixels " + std::to_string(dpi));
+    ASSERT_EQ(test::RunProgram({"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v",
+                                "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"}),
+              0);
+    scale_ = dpi / 96.0;
+    StartProgram();
+    const Window main = WaitForMainWindow();
+    test::RunProgram(
+        {"wine", "reg", "delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+    ASSERT_NE(main, 0u);
+    Screenshot("scaled-" + std::to_string(dpi * 100 / 96));
+    const RectI rect = ScreenRectOf(main);
+    EXPECT_EQ(rect.width(), D(kWindowWidth));
+    EXPECT_EQ(rect.height(), D(kWindowHeight));
+    EXPECT_LT(HeaderInkMismatch(), kCrisp);
+    // A click lands on the control under it: the keyword box takes the focus and shows its
+    // caret, and the typed seed shows there.
+    ASSERT_TRUE(FocusKeywordBox());
+    const std::vector<uint32_t> before = KeywordBoxPixels();
+    Type("dress");
+    ASSERT_TRUE(WaitFor([&] { return KeywordBoxPixels() != before; }));
+    ClickIn(kCloseX, kCloseY);
+    EXPECT_EQ(program_->WaitFor(30s), 0) << program_->Stderr();
+    scale_ = 1;
+  }
+}
+
+// Moved to a monitor of 150 %, the window is drawn again at that scale: its size, its text and
+// its controls. Wine gives every monitor one scale and never sends WM_DPICHANGED: dpi_changed.exe
+// sends it from within the program, as Windows does.
+TEST_F(WindowsWindowTest, AWindowMovedToAMonitorOfAnotherScaleIsDrawnAgainAtIt) {
   StartProgram();
-  const Window main = WaitForMainWindow();
-  test::RunProgram(
-      {"wine", "reg", "delete", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/f"});
+  Window main = WaitForMainWindow();
   ASSERT_NE(main, 0u);
-  Screenshot("scaled-200");
-  const RectI rect = ScreenRectOf(main);
-  EXPECT_EQ(rect.width(), 2 * kWindowWidth);
-  EXPECT_EQ(rect.height(), 2 * kWindowHeight);
-  EXPECT_TRUE(HasText(kTitleLeft, kTitleTop, kTitleWidth, kTitleHeight));
-  // A click lands on the control under it: the keyword box takes the focus and shows its
-  // caret, and the typed seed shows there.
+  ASSERT_EQ(ScreenRectOf(main).width(), kWindowWidth);
+  const std::vector<uint32_t> at_one = WindowPixels();
+  ASSERT_EQ(test::RunProgram({"env", "DISPLAY=" + server_->display(), "WINEDEBUG=-all", "wine",
+                              (bin_ / "dpi_changed.exe").string(), "Lw_Ui", "144"}),
+            0);
+  scale_ = 1.5;
+  ASSERT_TRUE(WaitFor([&] { return ScreenRectOf(main).width() == D(kWindowWidth); }))
+      << ScreenRectOf(main).width();
+  EXPECT_EQ(ScreenRectOf(main).height(), D(kWindowHeight));
+  // Drawn again, not left as it was nor stretched.
+  std::vector<uint32_t> before = WindowPixels();
+  int unchanged = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    Sleep(100);
+    std::vector<uint32_t> now = WindowPixels();
+    unchanged = now == before ? unchanged + 1 : 0;
+    before = std::move(now);
+    return unchanged >= 5;
+  }));
+  origin_ = OriginOf(main);
+  Screenshot("moved-to-150");
+  EXPECT_LT(HeaderInkMismatch(), kCrisp);
   ASSERT_TRUE(FocusKeywordBox());
-  const std::vector<uint32_t> before = KeywordBoxPixels();
+  const std::vector<uint32_t> typed_before = KeywordBoxPixels();
   Type("dress");
-  ASSERT_TRUE(WaitFor([&] { return KeywordBoxPixels() != before; }));
+  ASSERT_TRUE(WaitFor([&] { return KeywordBoxPixels() != typed_before; }));
   ClickIn(kCloseX, kCloseY);
   EXPECT_EQ(program_->WaitFor(30s), 0) << program_->Stderr();
 }

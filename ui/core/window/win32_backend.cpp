@@ -289,8 +289,8 @@ class Win32Backend : public Backend, public NativeEvents {
 
  private:
   struct Shown {
-    RectI logical;  // the toolkit's pixels
-    RectI native;   // the screen's
+    RectI logical;     // the toolkit's pixels
+    RectI native;      // the screen's
     double scale = 1;  // of the monitor it is on: its frames are drawn at it
     std::string class_name;
     uint32_t style = 0;
