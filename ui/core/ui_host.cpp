@@ -395,7 +395,8 @@ ws::LResult UiHost::WindowProc(ws::Message m, ws::WParam w, ws::LParam l) {
       return 1;
     case ws::WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<ws::MinMaxInfo*>(l);
-      RectI work = ws::GetWorkArea();
+      const RectI at = ws::GetWindowRect(window_);
+      RectI work = ws::GetWorkArea({(at.left + at.right) / 2, (at.top + at.bottom) / 2});
       mm->max_size = {work.width() + 14, work.height() + 14};
       mm->max_position = {work.left - 7, work.top - 7};
       int buttons = static_cast<int>(caption_buttons_.size());

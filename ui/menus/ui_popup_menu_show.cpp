@@ -207,7 +207,12 @@ UiPopupMenu::Extent UiPopupMenu::Measure(const Settings& s) {
 
 std::optional<UiPopupMenu::Placement> UiPopupMenu::Place(ws::Hwnd parent, const Extent& e, int x,
                                                          int y, bool popup) {
-  const RectI work = ws::GetWorkArea();
+  // The work area of the monitor it opens on: at the pointer, or beside its parent.
+  const RectI beside = popup ? RectI{} : ws::GetWindowRect(parent);
+  const ws::PointI near = !popup               ? ws::PointI{beside.right, beside.top}
+                          : (x == 0 && y == 0) ? ws::GetCursorPos()
+                                               : ws::PointI{x, y};
+  const RectI work = ws::GetWorkArea(near);
   Placement p{x, y};
   if (popup) {
     // At the cursor, turned where the work area ends; a place given stands.

@@ -197,6 +197,21 @@ TEST_F(MenuTest, APopupOpensAtTheCursorAndTurnsAtTheWorkAreasEdges) {
   }
 }
 
+TEST_F(MenuTest, APopupTurnsAtTheEdgesOfTheMonitorItOpensOn) {
+  // Two monitors side by side, the second less high: a popup at the cursor keeps to the
+  // monitor the cursor is on.
+  backend_->SetWorkAreas({{0, 0, 800, 600}, {800, 0, 1600, 500}});
+  UiPopupMenu menu;
+  menu.SetMinWidth(120);
+  for (int i = 0; i < 4; ++i)
+    menu.AddItem(G("项目"));
+  const int w = 120, h = 104;
+  ws::headless::MoveMouse(1580, 480);
+  EXPECT_EQ(PlaceOf(menu, 0, 0), (RectI{1580 - w, 480 - h + 5, 1580, 485}));
+  ws::headless::MoveMouse(780, 480);  // on the first: room below
+  EXPECT_EQ(PlaceOf(menu, 0, 0), (RectI{780 - w, 480, 780, 480 + h}));
+}
+
 TEST_F(MenuTest, TheMenuWindowIsAToolWindowOfItsOwnWithTheChainsProperties) {
   UiPopupMenu sub;
   sub.AddItem(G("子项"));

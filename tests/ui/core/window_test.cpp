@@ -633,6 +633,34 @@ TEST_F(WindowTest, ATooltipShowsWhenThePointerRestsOnItsTool) {
   EXPECT_FALSE(tip.Visible());
 }
 
+TEST_F(WindowTest, ATooltipStaysOnTheMonitorItOpensOnAndIsDrawnAtTheDisplaysScale) {
+  // Two monitors side by side; the owner near the right edge of the second.
+  backend_->SetWorkAreas({{0, 0, 1280, 800}, {1280, 0, 2560, 760}});
+  backend_->SetScale(1.5);
+  Hwnd owner = Make({2300, 100, 2550, 200});
+  auto family = gfx::FontFamily::FromName(u"宋体");
+  ASSERT_TRUE(family);
+  Tooltip tip(owner, std::make_shared<gfx::Font>(*family, 12.0f, gfx::kRegular));
+  tip.AddTool({200, 10, 250, 40}, Utf8ToGbk("一个不短的提示文字"));
+  SetWindowProc(owner, [&](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    if (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) tip.RelayMouse(m, XOf(l), YOf(l));
+    return DefWindowProc(h, m, w, l);
+  });
+  headless::MoveMouseIn(owner, 240, 20);
+  ProcessPendingMessages();
+  backend_->AdvanceTime(Tooltip::kShowDelayMs + 10);
+  ProcessPendingMessages();
+  ASSERT_TRUE(tip.Visible());
+  const RectI r = GetWindowRect(tip.window());
+  // Turned at the second monitor's right edge, not at the first's.
+  EXPECT_GE(r.left, 1280);
+  EXPECT_LE(r.right, 2560);
+  // Its frame is in the display's pixels.
+  const gfx::Bitmap shown = backend_->PresentedFrame(tip.window());
+  EXPECT_EQ(shown.Width(), gfx::DeviceGrid::Round(r.width() * 1.5));
+  EXPECT_EQ(shown.Height(), gfx::DeviceGrid::Round(r.height() * 1.5));
+}
+
 TEST_F(WindowTest, ATooltipAsksForItsFontWhenItFirstShowsAndOnlyThen) {
   // A host makes its tooltip when it attaches, before the first frame; the font (and the text
   // set-up that making one costs) is not needed until a tip shows.

@@ -86,6 +86,9 @@ class Backend {
   virtual bool SetClipboardText(const std::string& utf8) = 0;
   virtual std::optional<std::string> GetClipboardText() = 0;
   virtual RectI WorkArea() = 0;
+  // The work area of the monitor nearest the (logical) point `near`: the one a menu or a
+  // tooltip opening there must stay in. The one work area where there is one.
+  virtual RectI WorkAreaNear(PointI) { return WorkArea(); }
   // Device pixels to a logical one where `hwnd` is shown (the scale of its monitor). Every
   // rectangle and point the backend exchanges with the core is logical: the backend maps them
   // to the display's pixels, and a frame it is given is already in those pixels. Asked from any

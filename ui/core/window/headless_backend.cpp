@@ -107,6 +107,26 @@ std::optional<std::string> HeadlessBackend::ClipboardAsOthersSeeIt() {
   return GetClipboardText();
 }
 
+RectI HeadlessBackend::WorkAreaNear(PointI near) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (monitors_.empty()) return work_area_;
+  // The monitor holding the point, else the nearest.
+  const auto distance = [&](const RectI& r) {
+    const int dx = near.x < r.left ? r.left - near.x : near.x >= r.right ? near.x - r.right + 1 : 0;
+    const int dy = near.y < r.top ? r.top - near.y : near.y >= r.bottom ? near.y - r.bottom + 1 : 0;
+    return static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+  };
+  return *std::min_element(monitors_.begin(), monitors_.end(), [&](const RectI& a, const RectI& b) {
+    return distance(a) < distance(b);
+  });
+}
+
+void HeadlessBackend::SetWorkAreas(std::vector<RectI> areas) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!areas.empty()) work_area_ = areas.front();
+  monitors_ = std::move(areas);
+}
+
 double HeadlessBackend::Scale(Hwnd) {
   std::lock_guard<std::mutex> lock(mutex_);
   return scale_;

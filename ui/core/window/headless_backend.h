@@ -41,6 +41,7 @@ class HeadlessBackend : public Backend {
   bool SetClipboardText(const std::string& utf8) override;
   std::optional<std::string> GetClipboardText() override;
   RectI WorkArea() override;
+  RectI WorkAreaNear(PointI near) override;
   double Scale(Hwnd) override;
 
   // --- What the tests use ---
@@ -49,6 +50,8 @@ class HeadlessBackend : public Backend {
   // default, shows every frame presented.
   void SetRefreshInterval(uint32_t ms);
   void SetWorkArea(const RectI& area);
+  // Monitors side by side: each one's work area (the first is the primary's).
+  void SetWorkAreas(std::vector<RectI> areas);
   // The display's scale (1, the default: a device pixel is a logical one). A window created
   // before a change is sent WM_DPICHANGED by the test.
   void SetScale(double scale);
@@ -86,6 +89,7 @@ class HeadlessBackend : public Backend {
   uint64_t now_ = 100000;
   uint32_t refresh_ = 0;
   RectI work_area_{0, 0, 1280, 800};
+  std::vector<RectI> monitors_;  // more than one: each monitor's work area
   double scale_ = 1;
   std::optional<std::string> clipboard_;
   std::map<Hwnd, Surface> surfaces_;

@@ -107,7 +107,7 @@ void Tooltip::Show() {
     g.DrawString(text, *font_, {5, 3, float(max_width_), 0}, format, gfx::Brush::Solid(0xFF222222));
   }
   // Below and right of the pointer, kept on the work area.
-  RectI work = GetWorkArea();
+  RectI work = GetWorkArea(last_);
   int x = std::min(last_.x + 12, work.right - w), y = last_.y + 20;
   if (y + h > work.bottom) y = last_.y - h - 4;
   MoveWindow(window_, {x, y, x + w, y + h});
@@ -127,6 +127,10 @@ LResult Tooltip::Proc(Hwnd h, Message m, WParam w, LParam l) {
         KillTimer(window_, kShowTimer);
         Show();
       }
+      return 0;
+    case WM_DPICHANGED:
+      // On a monitor of another scale now: drawn again at it.
+      if (Visible()) Show();
       return 0;
     case WM_PAINT:
       BeginPaint(h);

@@ -221,6 +221,10 @@ class Win32Backend : public Backend, public NativeEvents {
     const RectI n = NativeWorkArea();
     return {ToLogical(n.left), ToLogical(n.top), ToLogical(n.right), ToLogical(n.bottom)};
   }
+  RectI WorkAreaNear(PointI near) override {
+    const RectI n = NativeWorkAreaNear(ToNative(near.x), ToNative(near.y));
+    return {ToLogical(n.left), ToLogical(n.top), ToLogical(n.right), ToLogical(n.bottom)};
+  }
   std::string InterfaceFontName(int which) override { return NonClientFontName(which); }
 
   double Scale(Hwnd h) override {

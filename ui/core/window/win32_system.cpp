@@ -27,6 +27,15 @@ RectI NativeWorkArea() {
   return {r.left, r.top, r.right, r.bottom};
 }
 
+RectI NativeWorkAreaNear(int x, int y) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &info)) {
+    return NativeWorkArea();
+  }
+  return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
 std::string NonClientFontName(int which) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;

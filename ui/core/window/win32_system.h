@@ -21,6 +21,8 @@ uint32_t SystemDoubleClickTime();
 // each monitor's scale first (per monitor, version 2, where the system has it; else of the
 // system's scale), so that the system stretches none of its windows itself.
 double SystemDisplayScale();
+// The work area of the monitor nearest the point (native pixels of the screen).
+RectI NativeWorkAreaNear(int x, int y);
 // Wine, which shows layered windows' partly transparent pixels opaque.
 bool RunningUnderWine();
 

@@ -276,16 +276,18 @@ bool ShowWindow(Hwnd h, int command) {
   RectI rect;
   Backend* b;
   bool size_changed = false;
+  PointI centre;
   {
     std::lock_guard<std::mutex> lock(c.mutex);
     WindowRec* w = Find(c, h);
     if (!w || !c.backend) return false;
     b = c.backend.get();
     was_visible = w->visible;
+    centre = {(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
   }
-  // The window's size limits, asked before it is shown or maximised.
+  // The window's size limits, asked before it is shown or maximised: on its monitor.
   MinMaxInfo mm;
-  RectI work = GetWorkArea();
+  RectI work = GetWorkArea(centre);
   mm.max_size = {work.width(), work.height()};
   mm.max_position = {work.left, work.top};
   mm.max_track_size = {work.width(), work.height()};

@@ -137,6 +137,11 @@ RectI GetWorkArea() {
   return b ? b->WorkArea() : RectI{};
 }
 
+RectI GetWorkArea(PointI near) {
+  Backend* b = CurrentBackend();
+  return b ? b->WorkAreaNear(near) : RectI{};
+}
+
 double WindowScale(Hwnd hwnd) {
   Backend* b = CurrentBackend();
   const double scale = b ? b->Scale(hwnd) : 1;

@@ -204,6 +204,8 @@ bool ImeEnabled(Hwnd hwnd);
 bool SetClipboardText(std::string_view text);
 std::optional<std::string> GetClipboardText();
 RectI GetWorkArea();
+// The work area of the monitor nearest `near` (screen pixels).
+RectI GetWorkArea(PointI near);
 // Device pixels to a logical one where `hwnd` is shown: what its frames are drawn at. A window
 // whose scale changes (moved to a monitor of another scale) is sent WM_DPICHANGED.
 double WindowScale(Hwnd hwnd);
