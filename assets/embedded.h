@@ -29,4 +29,19 @@ std::span<const uint8_t> ProgramIcon48();
 // Complete animated GIF files.
 std::span<const uint8_t> LoadingSpinner();  // 32 × 32, 8 frames of 8 hundredths each
 
+// The same pictures twice as large (drawn at a scale of 2), for displays at more than 150 %.
+std::span<const uint8_t> CaptionButtons2x();  // a PNG stream, as CaptionButtons
+std::span<const uint8_t> CheckBoxSprite2x();
+std::span<const uint8_t> CheckMark2x();
+std::span<const uint8_t> IconTopmost2x();
+std::span<const uint8_t> IconLeaveTop2x();
+std::span<const uint8_t> IconQq2x();
+std::span<const uint8_t> IconWangwang2x();
+std::span<const uint8_t> IconHome2x();
+std::span<const uint8_t> ProgramIcon20_2x();
+
+// The form twice as large of one of the pictures above (the same bytes as one of them answers),
+// empty for any other bytes.
+std::span<const uint8_t> TwiceForm(std::span<const uint8_t> picture);
+
 }  // namespace lw::assets

@@ -1,6 +1,7 @@
 // asset_generator: draws the program's pictures with the drawing layer and writes them as PNG
 // files, and the animated ones as GIF files, into the folder given (the build embeds the ones
-// in assets/).
+// in assets/). The pictures a window shows at its own size come twice as large as well
+// (NAME_2x.png), drawn at a scale of 2, for displays at more than 150 %.
 //
 //   asset_generator assets/
 #include <cairo.h>
@@ -69,8 +70,9 @@ std::vector<uint32_t> Pixels(const Bitmap& b) {
   return out;
 }
 
-Bitmap Draw(int w, int h, const std::function<void(Graphics&)>& paint) {
-  Bitmap b(w, h);
+// A picture of w × h pixels, drawn `scale` times as large.
+Bitmap Draw(int w, int h, const std::function<void(Graphics&)>& paint, double scale) {
+  Bitmap b = Bitmap::ForDrawing(float(w), float(h), DeviceGrid::OfScale(scale));
   Graphics g(b);
   g.SetSmoothingMode(SmoothingMode::kAntiAlias);
   paint(g);
@@ -136,127 +138,152 @@ void DrawGlyph(Graphics& g, Glyph glyph, float x, float w, int state, bool is_cl
   }
 }
 
-Bitmap CaptionButtons() {
-  return Draw(729, 20, [](Graphics& g) {
-    struct Cell {
-      Glyph glyph;
-      float x0, w;
-      bool close;
-    };
-    const Cell cells[] = {{Glyph::kClose, 0, 39, true},       {Glyph::kMaximize, 120, 28, false},
-                          {Glyph::kRestore, 207, 28, false},  {Glyph::kMinimize, 294, 28, false},
-                          {Glyph::kPin, 381, 28, false},      {Glyph::kHelp, 468, 28, false},
-                          {Glyph::kSettings, 555, 28, false}, {Glyph::kMenu, 642, 28, false}};
-    for (const Cell& c : cells) {
-      for (int state = 0; state < 3; ++state) {
-        DrawGlyph(g, c.glyph, c.x0 + state * (c.w + 1), c.w, state, c.close);
-      }
-    }
-  });
+Bitmap CaptionButtons(double scale) {
+  return Draw(
+      729, 20,
+      [](Graphics& g) {
+        struct Cell {
+          Glyph glyph;
+          float x0, w;
+          bool close;
+        };
+        const Cell cells[] = {
+            {Glyph::kClose, 0, 39, true},       {Glyph::kMaximize, 120, 28, false},
+            {Glyph::kRestore, 207, 28, false},  {Glyph::kMinimize, 294, 28, false},
+            {Glyph::kPin, 381, 28, false},      {Glyph::kHelp, 468, 28, false},
+            {Glyph::kSettings, 555, 28, false}, {Glyph::kMenu, 642, 28, false}};
+        for (const Cell& c : cells) {
+          for (int state = 0; state < 3; ++state) {
+            DrawGlyph(g, c.glyph, c.x0 + state * (c.w + 1), c.w, state, c.close);
+          }
+        }
+      },
+      scale);
 }
 
-Bitmap CheckBoxes() {
-  return Draw(68, 17, [](Graphics& g) {
-    for (int i = 0; i < 4; ++i) {
-      float x = 17.0f * i;
-      bool checked = i >= 2, hot = i % 2 == 1;
-      Path box = RoundRect(x + 2, 2, 13, 13, 3);
-      if (checked) {
-        g.FillPath(Brush::Solid(hot ? 0xFF4A93E6 : kAccent), box);
-        Pen tick(0xFFFFFFFF, 1.8f);
-        g.DrawLine(tick, x + 5, 8.5f, x + 7.5f, 11);
-        g.DrawLine(tick, x + 7.5f, 11, x + 12, 5.5f);
-      } else {
-        g.FillPath(Brush::Solid(0xFFFFFFFF), box);
-        g.DrawPath(Pen(hot ? kAccent : 0xFF8A96A3, 1.0f), box);
-      }
-    }
-  });
+Bitmap CheckBoxes(double scale) {
+  return Draw(
+      68, 17,
+      [](Graphics& g) {
+        for (int i = 0; i < 4; ++i) {
+          float x = 17.0f * i;
+          bool checked = i >= 2, hot = i % 2 == 1;
+          Path box = RoundRect(x + 2, 2, 13, 13, 3);
+          if (checked) {
+            g.FillPath(Brush::Solid(hot ? 0xFF4A93E6 : kAccent), box);
+            Pen tick(0xFFFFFFFF, 1.8f);
+            g.DrawLine(tick, x + 5, 8.5f, x + 7.5f, 11);
+            g.DrawLine(tick, x + 7.5f, 11, x + 12, 5.5f);
+          } else {
+            g.FillPath(Brush::Solid(0xFFFFFFFF), box);
+            g.DrawPath(Pen(hot ? kAccent : 0xFF8A96A3, 1.0f), box);
+          }
+        }
+      },
+      scale);
 }
 
-Bitmap CheckMark() {
-  return Draw(20, 20, [](Graphics& g) {
-    Pen tick(kAccent, 2.2f);
-    g.DrawLine(tick, 4.5f, 10.5f, 8.5f, 14.5f);
-    g.DrawLine(tick, 8.5f, 14.5f, 15.5f, 5.5f);
-  });
+Bitmap CheckMark(double scale) {
+  return Draw(
+      20, 20,
+      [](Graphics& g) {
+        Pen tick(kAccent, 2.2f);
+        g.DrawLine(tick, 4.5f, 10.5f, 8.5f, 14.5f);
+        g.DrawLine(tick, 8.5f, 14.5f, 15.5f, 5.5f);
+      },
+      scale);
 }
 
 Bitmap WindowBackground() {
-  return Draw(420, 320, [](Graphics& g) {
-    g.FillRectangle(
-        Brush::Gradient({0, 0, 420, 320}, 0xFFEAF3FC, 0xFFF9FBFE, LinearGradientMode::kVertical),
-        {0, 0, 420, 320});
-    // Soft shapes in the corners, kept faint so text stays easy to read: each is many faint
-    // discs, so its edge fades out.
-    auto soft = [&](float cx, float cy, float r, Argb color) {
-      for (int k = 0; k < 10; ++k)
-        g.FillPath(Brush::Solid(color), Circle(cx, cy, r * (1 - k / 16.0f)));
-    };
-    soft(380, 20, 130, 0x062F7FD8);
-    soft(20, 300, 140, 0x05FF7A1A);
-    soft(300, 340, 90, 0x042F7FD8);
-    g.FillRectangle(
-        Brush::Gradient({0, 0, 420, 40}, 0x33FFFFFF, 0x00FFFFFF, LinearGradientMode::kVertical),
-        {0, 0, 420, 40});
-  });
+  return Draw(
+      420, 320,
+      [](Graphics& g) {
+        g.FillRectangle(Brush::Gradient({0, 0, 420, 320}, 0xFFEAF3FC, 0xFFF9FBFE,
+                                        LinearGradientMode::kVertical),
+                        {0, 0, 420, 320});
+        // Soft shapes in the corners, kept faint so text stays easy to read: each is many faint
+        // discs, so its edge fades out.
+        auto soft = [&](float cx, float cy, float r, Argb color) {
+          for (int k = 0; k < 10; ++k)
+            g.FillPath(Brush::Solid(color), Circle(cx, cy, r * (1 - k / 16.0f)));
+        };
+        soft(380, 20, 130, 0x062F7FD8);
+        soft(20, 300, 140, 0x05FF7A1A);
+        soft(300, 340, 90, 0x042F7FD8);
+        g.FillRectangle(
+            Brush::Gradient({0, 0, 420, 40}, 0x33FFFFFF, 0x00FFFFFF, LinearGradientMode::kVertical),
+            {0, 0, 420, 40});
+      },
+      1);
 }
 
-Bitmap PinIcon(int size, bool leave) {
-  return Draw(size, size, [&](Graphics& g) {
-    float s = size / 22.0f;
-    g.FillPath(Brush::Solid(leave ? 0xFF8A96A3 : kAccent),
-               RoundRect(2 * s, 2 * s, 18 * s, 18 * s, 4 * s));
-    Pen pen(0xFFFFFFFF, 1.8f * s);
-    g.DrawLine(pen, 6 * s, 6.5f * s, 16 * s, 6.5f * s);
-    if (!leave) {
-      g.DrawLine(pen, 11 * s, 9 * s, 11 * s, 17 * s);
-      g.DrawLine(pen, 7.5f * s, 12.5f * s, 11 * s, 9 * s);
-      g.DrawLine(pen, 14.5f * s, 12.5f * s, 11 * s, 9 * s);
-    } else {
-      g.DrawLine(pen, 11 * s, 9 * s, 11 * s, 17 * s);
-      g.DrawLine(pen, 7.5f * s, 13.5f * s, 11 * s, 17 * s);
-      g.DrawLine(pen, 14.5f * s, 13.5f * s, 11 * s, 17 * s);
-    }
-  });
+Bitmap PinIcon(int size, bool leave, double scale) {
+  return Draw(
+      size, size,
+      [&](Graphics& g) {
+        float s = size / 22.0f;
+        g.FillPath(Brush::Solid(leave ? 0xFF8A96A3 : kAccent),
+                   RoundRect(2 * s, 2 * s, 18 * s, 18 * s, 4 * s));
+        Pen pen(0xFFFFFFFF, 1.8f * s);
+        g.DrawLine(pen, 6 * s, 6.5f * s, 16 * s, 6.5f * s);
+        if (!leave) {
+          g.DrawLine(pen, 11 * s, 9 * s, 11 * s, 17 * s);
+          g.DrawLine(pen, 7.5f * s, 12.5f * s, 11 * s, 9 * s);
+          g.DrawLine(pen, 14.5f * s, 12.5f * s, 11 * s, 9 * s);
+        } else {
+          g.DrawLine(pen, 11 * s, 9 * s, 11 * s, 17 * s);
+          g.DrawLine(pen, 7.5f * s, 13.5f * s, 11 * s, 17 * s);
+          g.DrawLine(pen, 14.5f * s, 13.5f * s, 11 * s, 17 * s);
+        }
+      },
+      scale);
 }
 
-Bitmap ChatIcon(int size, Argb color, int dots) {
-  return Draw(size, size, [&](Graphics& g) {
-    float s = size / 20.0f;
-    Path bubble = RoundRect(1.5f * s, 2 * s, 17 * s, 12.5f * s, 5 * s);
-    g.FillPath(Brush::Solid(color), bubble);
-    g.FillPolygon(Brush::Solid(color), {{5 * s, 13 * s}, {5 * s, 18 * s}, {10 * s, 13 * s}});
-    for (int k = 0; k < dots; ++k) {
-      float cx = (10 + (k - (dots - 1) / 2.0f) * 4.2f) * s;
-      g.FillPath(Brush::Solid(0xFFFFFFFF), Circle(cx, 8.3f * s, 1.4f * s));
-    }
-  });
+Bitmap ChatIcon(int size, Argb color, int dots, double scale) {
+  return Draw(
+      size, size,
+      [&](Graphics& g) {
+        float s = size / 20.0f;
+        Path bubble = RoundRect(1.5f * s, 2 * s, 17 * s, 12.5f * s, 5 * s);
+        g.FillPath(Brush::Solid(color), bubble);
+        g.FillPolygon(Brush::Solid(color), {{5 * s, 13 * s}, {5 * s, 18 * s}, {10 * s, 13 * s}});
+        for (int k = 0; k < dots; ++k) {
+          float cx = (10 + (k - (dots - 1) / 2.0f) * 4.2f) * s;
+          g.FillPath(Brush::Solid(0xFFFFFFFF), Circle(cx, 8.3f * s, 1.4f * s));
+        }
+      },
+      scale);
 }
 
-Bitmap HomeIcon(int size) {
-  return Draw(size, size, [&](Graphics& g) {
-    float s = size / 22.0f;
-    g.FillPolygon(Brush::Solid(kOrange),
-                  {{11 * s, 2.5f * s}, {20 * s, 10.5f * s}, {2 * s, 10.5f * s}});
-    g.FillRectangle(Brush::Solid(kOrange), {4.5f * s, 10 * s, 13 * s, 9.5f * s});
-    g.FillRectangle(Brush::Solid(0xFFFFFFFF), {9 * s, 13 * s, 4 * s, 6.5f * s});
-  });
+Bitmap HomeIcon(int size, double scale) {
+  return Draw(
+      size, size,
+      [&](Graphics& g) {
+        float s = size / 22.0f;
+        g.FillPolygon(Brush::Solid(kOrange),
+                      {{11 * s, 2.5f * s}, {20 * s, 10.5f * s}, {2 * s, 10.5f * s}});
+        g.FillRectangle(Brush::Solid(kOrange), {4.5f * s, 10 * s, 13 * s, 9.5f * s});
+        g.FillRectangle(Brush::Solid(0xFFFFFFFF), {9 * s, 13 * s, 4 * s, 6.5f * s});
+      },
+      scale);
 }
 
-Bitmap ProgramIcon(int size) {
-  return Draw(size, size, [&](Graphics& g) {
-    float s = size / 48.0f;
-    g.FillPath(Brush::Gradient({0, 0, float(size), float(size)}, 0xFFFF9A3C, 0xFFF25C05,
-                               LinearGradientMode::kVertical),
-               RoundRect(2 * s, 2 * s, 44 * s, 44 * s, 10 * s));
-    // Keyword bars, and a magnifier over them.
-    g.FillPath(Brush::Solid(0xE6FFFFFF), RoundRect(9 * s, 11 * s, 22 * s, 4.5f * s, 2.2f * s));
-    g.FillPath(Brush::Solid(0xB3FFFFFF), RoundRect(9 * s, 19 * s, 15 * s, 4.5f * s, 2.2f * s));
-    g.FillPath(Brush::Solid(0x80FFFFFF), RoundRect(9 * s, 27 * s, 10 * s, 4.5f * s, 2.2f * s));
-    g.DrawPath(Pen(0xFFFFFFFF, 3.2f * s), Circle(30 * s, 27 * s, 7 * s));
-    g.DrawLine(Pen(0xFFFFFFFF, 3.6f * s), 35 * s, 32 * s, 40 * s, 37 * s);
-  });
+Bitmap ProgramIcon(int size, double scale) {
+  return Draw(
+      size, size,
+      [&](Graphics& g) {
+        float s = size / 48.0f;
+        g.FillPath(Brush::Gradient({0, 0, float(size), float(size)}, 0xFFFF9A3C, 0xFFF25C05,
+                                   LinearGradientMode::kVertical),
+                   RoundRect(2 * s, 2 * s, 44 * s, 44 * s, 10 * s));
+        // Keyword bars, and a magnifier over them.
+        g.FillPath(Brush::Solid(0xE6FFFFFF), RoundRect(9 * s, 11 * s, 22 * s, 4.5f * s, 2.2f * s));
+        g.FillPath(Brush::Solid(0xB3FFFFFF), RoundRect(9 * s, 19 * s, 15 * s, 4.5f * s, 2.2f * s));
+        g.FillPath(Brush::Solid(0x80FFFFFF), RoundRect(9 * s, 27 * s, 10 * s, 4.5f * s, 2.2f * s));
+        g.DrawPath(Pen(0xFFFFFFFF, 3.2f * s), Circle(30 * s, 27 * s, 7 * s));
+        g.DrawLine(Pen(0xFFFFFFFF, 3.6f * s), 35 * s, 32 * s, 40 * s, 37 * s);
+      },
+      scale);
 }
 
 // `from` blended towards `to` by t (0 to 1), opaque.
@@ -273,15 +300,18 @@ std::vector<uint8_t> LoadingSpinner() {
   constexpr int kSize = 32, kDots = 8;
   std::vector<lw::gif::Frame> frames;
   for (int f = 0; f < kDots; ++f) {
-    Bitmap b = Draw(kSize, kSize, [&](Graphics& g) {
-      for (int k = 0; k < kDots; ++k) {
-        const int age = (f - k + kDots) % kDots;  // 0: the head
-        const double angle = k * 2 * M_PI / kDots - M_PI / 2;
-        g.FillPath(Brush::Solid(Mix(kAccent, 0xFFD6E4F5, age / double(kDots - 1))),
-                   Circle(16 + 11 * float(std::cos(angle)), 16 + 11 * float(std::sin(angle)),
-                          3.4f - 0.15f * float(age)));
-      }
-    });
+    Bitmap b = Draw(
+        kSize, kSize,
+        [&](Graphics& g) {
+          for (int k = 0; k < kDots; ++k) {
+            const int age = (f - k + kDots) % kDots;  // 0: the head
+            const double angle = k * 2 * M_PI / kDots - M_PI / 2;
+            g.FillPath(Brush::Solid(Mix(kAccent, 0xFFD6E4F5, age / double(kDots - 1))),
+                       Circle(16 + 11 * float(std::cos(angle)), 16 + 11 * float(std::sin(angle)),
+                              3.4f - 0.15f * float(age)));
+          }
+        },
+        1);
     frames.push_back({Pixels(b), 8});
   }
   return lw::gif::Encode(kSize, kSize, frames);
@@ -296,20 +326,26 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path out = argv[1];
   std::filesystem::create_directories(out);
-  Save(CaptionButtons(), out / "caption_buttons.png");
-  Save(CheckBoxes(), out / "check_box.png");
-  Save(CheckMark(), out / "check_mark.png");
+  // Each picture at its size, and twice as large.
+  const auto both = [&](const std::function<Bitmap(double)>& draw, const std::string& name) {
+    Save(draw(1), out / (name + ".png"));
+    Save(draw(2), out / (name + "_2x.png"));
+  };
+  both([](double s) { return CaptionButtons(s); }, "caption_buttons");
+  both([](double s) { return CheckBoxes(s); }, "check_box");
+  both([](double s) { return CheckMark(s); }, "check_mark");
   Save(WindowBackground(), out / "window_background.png");
-  Save(PinIcon(22, false), out / "icon_topmost.png");
-  Save(PinIcon(22, true), out / "icon_leave_top.png");
-  Save(ChatIcon(20, 0xFF1E9FFF, 2), out / "icon_qq.png");
-  Save(ChatIcon(25, kOrange, 3), out / "icon_wangwang.png");
-  Save(HomeIcon(22), out / "icon_home.png");
-  // The program embeds the icon at 16 to 48 pixels; the larger sizes go to the desktop's icon
-  // theme when the program is installed.
+  both([](double s) { return PinIcon(22, false, s); }, "icon_topmost");
+  both([](double s) { return PinIcon(22, true, s); }, "icon_leave_top");
+  both([](double s) { return ChatIcon(20, 0xFF1E9FFF, 2, s); }, "icon_qq");
+  both([](double s) { return ChatIcon(25, kOrange, 3, s); }, "icon_wangwang");
+  both([](double s) { return HomeIcon(22, s); }, "icon_home");
+  // The program embeds the icon at 16 to 48 pixels (the heading's at 20, twice as large too);
+  // the larger sizes go to the desktop's icon theme when the program is installed.
   for (int size : {16, 20, 32, 48, 64, 128, 256}) {
-    Save(ProgramIcon(size), out / ("program_icon_" + std::to_string(size) + ".png"));
+    Save(ProgramIcon(size, 1), out / ("program_icon_" + std::to_string(size) + ".png"));
   }
+  Save(ProgramIcon(20, 2), out / "program_icon_20_2x.png");
   SaveBytes(LoadingSpinner(), out / "loading_spinner.gif");
   return 0;
 }

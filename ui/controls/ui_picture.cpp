@@ -16,9 +16,18 @@ constexpr uint32_t kShortestTimerMs = 10;
 // A frame without a delay of its own is shown for 10 hundredths of a second.
 constexpr int kDefaultDelay = 10;
 
-std::unique_ptr<gfx::Image> Decode(std::span<const uint8_t> bytes) {
-  // All frames, as decoded.
-  return LoadImageFromBytes(bytes, false, true);
+std::unique_ptr<gfx::Image> Decode(std::span<const uint8_t> bytes, double scale) {
+  // All frames, as decoded; one of the program's own pictures in the form for the scale.
+  return LoadPicture(bytes, false, true, scale);
+}
+
+// The scale of the host a control made in `parent` (a window or a control) is drawn at.
+double ScaleUnder(uintptr_t parent) {
+  if (UiControl* control = UiControl::FromHandle(parent)) {
+    if (UiHost* host = control->Host()) return host->Grid().scale;
+  }
+  if (UiHost* host = UiHost::FromWindow(parent)) return host->Grid().scale;
+  return 1;
 }
 
 }  // namespace
@@ -55,7 +64,7 @@ ControlHandle UiPicture::CreatePicture(uintptr_t parent, float left, float top, 
   return CreateOnHostThread(parent, [&]() -> ControlHandle {
     if (ControlHandle made = Handle()) return made;
     image_bytes_.assign(bytes.begin(), bytes.end());
-    TakeImage(Decode(image_bytes_));
+    TakeImage(Decode(image_bytes_, ScaleUnder(parent)));
     animate_ = animate;
     frame_style_ = frame_style;
     sizing_mode_ = sizing_mode;
@@ -109,7 +118,7 @@ std::vector<uint8_t> UiPicture::SetImage(std::optional<std::span<const uint8_t>>
       if (style) TransitionStyle(*style);
       Release();
       image_bytes_ = std::move(copy);
-      TakeImage(Decode(image_bytes_));
+      TakeImage(Decode(image_bytes_, Host() ? Host()->Grid().scale : 1));
       FixZeroDelays();
       if (repaint) {
         // Without a style the new image shows at once: no transition starts, and one still
@@ -206,6 +215,14 @@ std::optional<ws::LResult> UiPicture::HandleEvent(uint32_t code, ws::WParam, ws:
       Release();
       return -1;
     case ev::kRedraw:
+      if (UiHost* host = Host(); host && image_ && !image_bytes_.empty() && !animate_) {
+        // Drawn at another scale now: the picture's form for it, when it has one.
+        const bool twice = image_->Frame().Grid().scale == 2;
+        if (twice != (host->Grid().scale > 1.5))
+          TakeImage(Decode(image_bytes_, host->Grid().scale));
+      }
+      DoPaint();
+      return -1;
     case ev::kShown:
       DoPaint();
       return -1;

@@ -27,6 +27,7 @@ struct Shared {
   std::shared_ptr<gfx::Font> default_font;
   int default_cursor = kCursorArrow;
   gfx::Bitmap button_sprite;
+  gfx::Bitmap button_sprite_2x;
   int os_major_version = 0;
   std::vector<gfx::Bitmap> class_icon;
 };
@@ -97,15 +98,19 @@ void PrepareSharedResources(const std::vector<std::string>& font_families) {
   std::call_once(once, [&] {
     BeginDefaultFont(font_families);
     const int version = detail::SystemMajorVersion();
-    gfx::Bitmap sprite;
+    gfx::Bitmap sprite, sprite_2x;
     if (auto strip = LoadImageFromBytes(assets::CaptionButtons(), true, false)) {
       sprite = strip->Frame();
+    }
+    if (auto strip = LoadPicture(assets::CaptionButtons(), true, false, 2)) {
+      sprite_2x = strip->Frame();
     }
     Shared& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.os_major_version = version;
     s.default_cursor = kCursorArrow;
     s.button_sprite = std::move(sprite);
+    s.button_sprite_2x = std::move(sprite_2x);
   });
 }
 
@@ -123,6 +128,11 @@ int DefaultCursor() {
 void SetDefaultCursor(int cursor, bool) {
   std::lock_guard<std::mutex> lock(S().mutex);
   S().default_cursor = cursor;
+}
+
+const gfx::Bitmap& ButtonSprite(double scale) {
+  const Shared& s = S();
+  return scale > 1.5 && !s.button_sprite_2x.IsNull() ? s.button_sprite_2x : s.button_sprite;
 }
 
 const gfx::Bitmap& ButtonSprite() {
@@ -152,6 +162,19 @@ std::shared_ptr<gfx::Font> CreateFontByName(std::string_view name, float size, i
   }
   if (!family) return nullptr;
   return std::make_shared<gfx::Font>(*family, size, style);
+}
+
+std::unique_ptr<gfx::Image> LoadPicture(std::span<const uint8_t> bytes, bool add_signature,
+                                        bool keep_stream, double scale) {
+  if (scale > 1.5) {
+    if (const std::span<const uint8_t> twice = assets::TwiceForm(bytes); !twice.empty()) {
+      if (auto image = LoadImageFromBytes(twice, add_signature, keep_stream)) {
+        image->DrawnAt(2);
+        return image;
+      }
+    }
+  }
+  return LoadImageFromBytes(bytes, add_signature, keep_stream);
 }
 
 std::unique_ptr<gfx::Image> LoadImageFromBytes(std::span<const uint8_t> bytes, bool add_signature,

@@ -38,6 +38,8 @@ int DefaultCursor();
 void SetDefaultCursor(int cursor, bool is_handle = false);
 // The 729 × 20 caption-button glyph strip.
 const gfx::Bitmap& ButtonSprite();
+// The caption buttons' strip for a window drawn at `scale` (twice as large above 1.5).
+const gfx::Bitmap& ButtonSprite(double scale);
 // The thread the toolkit was started on last (StartToolkit): the program's UI thread, where
 // menus are shown. A default id before the first start-up.
 std::thread::id ToolkitThread();
@@ -59,6 +61,10 @@ std::shared_ptr<gfx::Font> CreateFontByName(std::string_view name, float size, i
 // taken instead.
 std::unique_ptr<gfx::Image> LoadImageFromBytes(std::span<const uint8_t> bytes, bool add_signature,
                                                bool keep_stream);
+// As LoadImageFromBytes, for a window drawn at `scale`: above 1.5 one of the program's own
+// pictures comes in its form twice as large (its logical size the same).
+std::unique_ptr<gfx::Image> LoadPicture(std::span<const uint8_t> bytes, bool add_signature,
+                                        bool keep_stream, double scale);
 
 // Registers one window class: `name` (default "Lw_Ui"), `style` (default CS_DBLCLKS), `icon`
 // (the icon in its sizes; default the program's own), `cursor` (default DefaultCursor()) and

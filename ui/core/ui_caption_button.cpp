@@ -47,7 +47,7 @@ void UiCaptionButton::Paint(int state, bool force) {
   PaintContext pc;
   if (!BeginPaint(pc)) return;
   bool zoomed = ws::IsZoomed(HostWindow());
-  const gfx::Bitmap& sprite = ButtonSprite();
+  const gfx::Bitmap& sprite = ButtonSprite(pc.host ? pc.host->Grid().scale : 1);
   if (!sprite.IsNull()) {
     pc.graphics->DrawImage(sprite, pc.paint_rect, GlyphRect(kind_, state, zoomed));
   }

@@ -255,7 +255,8 @@ void UiMenuItem::Paint(bool hot) {
                                                 ? assets::CheckMark()
                                                 : std::span<const uint8_t>(item_.icon);
       if (!icon.empty()) {
-        if (std::unique_ptr<gfx::Image> image = LoadImageFromBytes(icon, false, false)) {
+        if (std::unique_ptr<gfx::Image> image =
+                LoadPicture(icon, false, false, pc.host ? pc.host->Grid().scale : 1)) {
           g.SetClip(kIconSquare);
           DrawImageAt(g, image->Frame(), kIconSquare, true);
           g.ResetClip();

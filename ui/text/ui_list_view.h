@@ -138,7 +138,7 @@ class UiListView : public UiControl {
 
   // The 68 × 17 sprite of check boxes (unchecked at x 0, checked at x 34), decoded once for
   // every list.
-  static const gfx::Bitmap& CheckBoxSprite();
+  static const gfx::Bitmap& CheckBoxSprite(double scale = 1);
 
   UiListView();
 

@@ -65,12 +65,15 @@ bool UiListView::ImagesOnGrid() const {
   return background_image_.IsNull() || background_image_.Grid() == GridAt(0, 0);
 }
 
-const gfx::Bitmap& UiListView::CheckBoxSprite() {
-  static const gfx::Bitmap* sprite = [] {
-    std::unique_ptr<gfx::Image> image = LoadImageFromBytes(assets::CheckBoxSprite(), false, false);
+const gfx::Bitmap& UiListView::CheckBoxSprite(double scale) {
+  // Made once for each form: the strip, and above 1.5 the strip twice as large.
+  static const auto make = [](double at) {
+    std::unique_ptr<gfx::Image> image = LoadPicture(assets::CheckBoxSprite(), false, false, at);
     return new gfx::Bitmap(image ? image->Frame() : gfx::Bitmap());
-  }();
-  return *sprite;
+  };
+  static const gfx::Bitmap* one = make(1);
+  static const gfx::Bitmap* twice = make(2);
+  return scale > 1.5 ? *twice : *one;
 }
 
 UiListView::UiListView()
@@ -475,7 +478,7 @@ void UiListView::DrawReportRow(gfx::Graphics& g, int row, const RectF& box, gfx:
         const PointF place{cell.left - kCheckBoxRoom,
                            cell.top + std::floor((cell.height - kCheckBox) / 2)};
         const float sprite_x = model_.Checked(row) ? kCheckedSpriteX : 0;
-        g.DrawImage(CheckBoxSprite(), {place.x, place.y, kCheckBox, kCheckBox},
+        g.DrawImage(CheckBoxSprite(Image().Grid().scale), {place.x, place.y, kCheckBox, kCheckBox},
                     {sprite_x, 0, kCheckBox, kCheckBox});
         model_.SetCheckBoxPlace(row,
                                 {at.left + view_.left + place.x, at.top + view_.top + place.y});

@@ -2,6 +2,7 @@
 // a transition, a disabled picture, and its operations from another thread.
 #include <functional>
 
+#include "assets/embedded.h"
 #include "tests/support/pixel_compare.h"
 #include "tests/ui/host_fixture.h"
 #include "tools/asset_generator/gif_writer.h"
@@ -435,6 +436,55 @@ TEST_F(PictureTest, AWorkerChangesThePictureOnTheHostsThread) {
   EXPECT_EQ(picture.FrameCount(), 2);
   const gfx::Argb shown = Shown().GetPixel(11, 41);
   EXPECT_TRUE(shown == kYellow || shown == kCyan) << std::hex << shown;
+}
+
+}  // namespace
+}  // namespace lw::test
+
+namespace lw::test {
+namespace {
+
+// One of the program's pictures on a display above 150 % comes in its form twice as large,
+// pixel for pixel; at 150 % and below, and after a change of scale, in the form for the scale.
+TEST_F(PictureTest, TheProgramsPicturesComeInTheirFormForTheDisplaysScale) {
+  const auto twice = LoadImageFromBytes(assets::ProgramIcon20_2x(), false, false);
+  ASSERT_TRUE(twice);
+  ASSERT_EQ(twice->Frame().Width(), 40);
+  // The form drawn at 2 keeps the picture's logical size; other bytes come as they are.
+  const auto at_two = LoadPicture(assets::ProgramIcon20(), false, false, 2);
+  ASSERT_TRUE(at_two);
+  EXPECT_EQ(at_two->Width(), 20);
+  EXPECT_EQ(at_two->Frame().Width(), 40);
+  EXPECT_EQ(LoadPicture(assets::ProgramIcon20(), false, false, 1.5)->Frame().Width(), 20);
+  EXPECT_EQ(LoadPicture(NineCells(), false, false, 2)->Frame().Width(), 6);
+
+  const auto opaque_pixels_match = [&](const gfx::Bitmap& shown, int left, int top) {
+    int compared = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const gfx::Argb want = twice->Frame().GetPixel(x, y);
+        if (gfx::AlphaOf(want) != 255) continue;
+        ++compared;
+        if (shown.GetPixel(left + x, top + y) != want) return false;
+      }
+    }
+    return compared > 800;
+  };
+  // Made at 125 %: its own size, stretched. Then the window is on a display at 200 %.
+  backend_->SetScale(1.25);
+  AttachPlain(255);
+  picture.CreatePicture(window_, 10, 10, 20, 20, assets::ProgramIcon20(), 0, 0, 0, 0);
+  Pump();
+  EXPECT_EQ(Shown().Width(), gfx::DeviceGrid::Round(kWidth * 1.25));
+  backend_->SetScale(2);
+  ws::SendMessage(window_, ws::WM_DPICHANGED, 192, 0);
+  Pump();
+  EXPECT_TRUE(opaque_pixels_match(Shown(), 20, 20));
+  // Made at 200 %.
+  Control<UiPicture> second;
+  second.CreatePicture(window_, 50, 10, 20, 20, assets::ProgramIcon20(), 0, 0, 0, 0);
+  Pump();
+  EXPECT_TRUE(opaque_pixels_match(Shown(), 100, 20));
 }
 
 }  // namespace

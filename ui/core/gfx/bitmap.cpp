@@ -46,6 +46,16 @@ Bitmap Bitmap::ForDrawing(float width, float height, const DeviceGrid& grid) {
   return b;
 }
 
+void Bitmap::DrawnAt(double scale) {
+  if (scale == 1 || !(scale > 0) || IsNull()) {
+    grid_ = {};
+    return;
+  }
+  grid_ = DeviceGrid::OfScale(scale);
+  logical_width_ = static_cast<float>(width_ / scale);
+  logical_height_ = static_cast<float>(height_ / scale);
+}
+
 Bitmap Bitmap::FromArgb(int width, int height, const uint32_t* pixels) {
   Bitmap b(width, height);
   if (b.IsNull()) return b;

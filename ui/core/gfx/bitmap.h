@@ -23,6 +23,9 @@ class Bitmap {
   // pixels are the device pixels the drawing covers. A scale of 1 at origin (0, 0) is a plain
   // bitmap of that size.
   static Bitmap ForDrawing(float width, float height, const DeviceGrid& grid);
+  // Takes its pixels for a picture drawn `scale` times as large as its logical size (a form
+  // made for a display at that scale): its logical size becomes its pixel size over `scale`.
+  void DrawnAt(double scale);
   // From straight-alpha 0xAARRGGBB pixels, row after row.
   static Bitmap FromArgb(int width, int height, const uint32_t* pixels);
 

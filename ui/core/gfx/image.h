@@ -18,8 +18,14 @@ class Image {
   // A still image of one bitmap (null for a bitmap without pixels).
   static std::unique_ptr<Image> Single(Bitmap frame);
 
-  int Width() const { return frames_.empty() ? 0 : frames_[0].Width(); }
-  int Height() const { return frames_.empty() ? 0 : frames_[0].Height(); }
+  // Its size in logical pixels: its pixel size, or half of it for a form drawn at 2.
+  int Width() const { return frames_.empty() ? 0 : static_cast<int>(frames_[0].LogicalWidth()); }
+  int Height() const { return frames_.empty() ? 0 : static_cast<int>(frames_[0].LogicalHeight()); }
+  // Every frame is a picture drawn `scale` times as large (Bitmap::DrawnAt).
+  void DrawnAt(double scale) {
+    for (Bitmap& frame : frames_)
+      frame.DrawnAt(scale);
+  }
   int FrameCount() const { return static_cast<int>(frames_.size()); }
   // Selects frame `index` (0-based) of the time dimension; out of range is ignored.
   void SelectFrame(int index);
