@@ -69,6 +69,26 @@ TEST_F(X11XSettingsTest, TheDoubleClickTimeFollowsTheSettingsManager) {
   EXPECT_TRUE(WaitForDoubleClickTime(700));  // a new one started
 }
 
+TEST_F(X11XSettingsTest, TheDisplaysScaleFollowsTheManagersXftDpi) {
+  // 96 dots per inch at start (in 1024ths, as the manager gives them), then 144.
+  BecomeManager(test::XSettingsWithInteger("Xft/DPI", 96 * 1024));
+  StartBackend();
+  const Hwnd h = Make({40, 30, 240, 130});
+  ASSERT_EQ(WindowScale(h), 1.0);
+  Publish(test::XSettingsWithInteger("Xft/DPI", 144 * 1024));
+  ASSERT_TRUE(PumpUntil([&] { return WindowScale(h) == 1.5; }, 3000));
+  // The window keeps its logical place and size, is shown at the new scale, and is told.
+  EXPECT_TRUE(PumpUntil([&] { return Saw(WM_DPICHANGED, h); }, 3000));
+  EXPECT_EQ(GetWindowRect(h), (RectI{40, 30, 240, 130}));
+  Window xid = 0;
+  for (Window w : FindXWindowsOfClass("Lw_Ui"))
+    xid = w;
+  ASSERT_NE(xid, 0u);
+  EXPECT_TRUE(PumpUntil([&] { return ScreenRectOf(xid).width() == 300; }, 3000))
+      << ScreenRectOf(xid).width();
+  EXPECT_EQ(ScreenRectOf(xid).height(), 150);
+}
+
 TEST_F(X11XSettingsTest, BrokenOrSillyValuesGiveTheDefault) {
   BecomeManager(ClickTime(800));
   StartBackend();

@@ -68,7 +68,10 @@ X11Backend::X11Backend(Display* d)
 
 double X11Backend::ReadScale() {
   if (const char* text = std::getenv(kScaleVariable)) {
-    if (std::optional<double> scale = ScaleFromText(text)) return *scale;
+    if (std::optional<double> scale = ScaleFromText(text)) {
+      scale_overridden_ = true;
+      return *scale;
+    }
   }
   if (const double dpi = xsettings_.XftDpi(); dpi > 0) {
     if (std::optional<double> scale = ScaleFromDpi(dpi)) return *scale;
@@ -89,6 +92,21 @@ double X11Backend::ReadScale() {
   return scale.value_or(1);
 }
 
+void X11Backend::FollowScale() {
+  const double dpi = xsettings_.XftDpi();
+  if (scale_overridden_ || dpi <= 0) return;
+  const std::optional<double> scale = ScaleFromDpi(dpi);
+  if (!scale || *scale == DisplayScale()) return;
+  std::vector<std::pair<Hwnd, RectI>> logical;
+  for (const auto& [h, n] : windows_)
+    logical.emplace_back(h, LogicalRect(n.rect));
+  scale_.store(*scale, std::memory_order_relaxed);
+  for (const auto& [h, rect] : logical)
+    MoveNative(h, rect);
+  for (const auto& [h, rect] : logical)
+    input::ScaleChanged(h);
+}
+
 RectI X11Backend::NativeRect(const RectI& r) const {
   const int left = ToNative(r.left), top = ToNative(r.top);
   return {left, top, left + ToNative(r.width()), top + ToNative(r.height())};
@@ -100,8 +118,9 @@ RectI X11Backend::LogicalRect(const RectI& r) const {
 }
 
 PointI X11Backend::LogicalPoint(Hwnd over, int x_root, int y_root) {
-  if (scale_ == 1) return {x_root, y_root};
-  const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+  const double scale = DisplayScale();
+  if (scale == 1) return {x_root, y_root};
+  const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale);
   if (Native* n = Find(over)) {
     return {ToLogical(n->rect.left) + grid.LogicalX(x_root - n->rect.left),
             ToLogical(n->rect.top) + grid.LogicalY(y_root - n->rect.top)};
@@ -455,7 +474,7 @@ void X11Backend::SetCaretPos(Hwnd h, PointI at) {
   // The input method places its windows relative to ours.
   // The input method places its windows relative to ours, in the display's pixels.
   if (Native* n = Find(h)) {
-    const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+    const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(DisplayScale());
     ime_.SetSpot(n->xid, grid.EdgeX(at.x - ToLogical(n->rect.left)),
                  grid.EdgeY(at.y - ToLogical(n->rect.top)));
   }

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -88,19 +89,24 @@ class X11Backend : public Backend {
   std::optional<std::string> GetClipboardText() override;
   RectI WorkArea() override;
   uint32_t DoubleClickTime() override { return xsettings_.DoubleClickTime(); }
-  // One scale for the display, read as the backend starts (set once, read by any thread).
-  double Scale(Hwnd) override { return scale_; }
+  // One scale for the display: read as the backend starts, and followed when the settings
+  // manager's Xft/DPI changes (set on the display's thread, read by any thread).
+  double Scale(Hwnd) override { return DisplayScale(); }
 
  private:
   bool OnDisplayThread() const { return std::this_thread::get_id() == thread_; }
   // The display's scale: the override, else Xft.dpi from the settings manager, else from the
   // X resources, else 1.
   double ReadScale();
+  // The settings manager's Xft/DPI changed: each window keeps its logical place and size, is
+  // shown at the new scale and told so. Not under the override.
+  void FollowScale();
   // Between the core's logical pixels and the display's. A window's native rectangle is where
   // its logical one falls, its size the frame's; a point over a window is mapped on that
   // window's own grid, so that it lands in the control whose device pixels it is on.
-  int ToNative(int v) const { return gfx::DeviceGrid::Round(v * scale_); }
-  int ToLogical(int v) const { return gfx::DeviceGrid::Round(v / scale_); }
+  double DisplayScale() const { return scale_.load(std::memory_order_relaxed); }
+  int ToNative(int v) const { return gfx::DeviceGrid::Round(v * DisplayScale()); }
+  int ToLogical(int v) const { return gfx::DeviceGrid::Round(v / DisplayScale()); }
   RectI NativeRect(const RectI& r) const;
   RectI LogicalRect(const RectI& r) const;
   PointI LogicalPoint(Hwnd over, int x_root, int y_root);
@@ -169,7 +175,8 @@ class X11Backend : public Backend {
   X11Clipboard clipboard_;
   X11Grabs grabs_;
   X11XSettings xsettings_;
-  double scale_ = 1;
+  std::atomic<double> scale_{1};
+  bool scale_overridden_ = false;
   // Events that came while the clipboard waited for another program, served next.
   std::deque<XEvent> deferred_;
   Time last_input_time_ = CurrentTime;

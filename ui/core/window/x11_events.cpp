@@ -170,7 +170,11 @@ void X11Backend::ProcessEvent(XEvent& e) {
   } else if (XFilterEvent(&e, None)) {
     return;
   }
-  if (clipboard_.Handle(e) || xsettings_.Handle(e)) return;
+  if (clipboard_.Handle(e)) return;
+  if (xsettings_.Handle(e)) {
+    FollowScale();
+    return;
+  }
   if (e.type == MappingNotify) {
     XRefreshKeyboardMapping(&e.xmapping);
     return;
@@ -181,12 +185,12 @@ void X11Backend::ProcessEvent(XEvent& e) {
   switch (e.type) {
     case Expose:
       if (e.xexpose.count == 0) PlacedNow(h, n);
-      if (scale_ == 1) {
+      if (DisplayScale() == 1) {
         input::Exposed(h, {e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
                            e.xexpose.y + e.xexpose.height});
       } else {
         // The logical pixels that cover the exposed device pixels.
-        const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+        const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(DisplayScale());
         input::Exposed(h, {grid.LogicalX(e.xexpose.x), grid.LogicalY(e.xexpose.y),
                            grid.LogicalX(e.xexpose.x + e.xexpose.width - 1) + 1,
                            grid.LogicalY(e.xexpose.y + e.xexpose.height - 1) + 1});

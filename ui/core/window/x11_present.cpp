@@ -23,7 +23,7 @@ void X11Backend::SetRegion(Hwnd h, const std::optional<gfx::Region>& region) {
   } else {
     std::vector<XRectangle> rects;
     // The device pixels of each logical rectangle.
-    const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(scale_);
+    const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(DisplayScale());
     for (const RectF& scan : region->Scans()) {
       const RectI r = grid.Rect(scan);
       rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
