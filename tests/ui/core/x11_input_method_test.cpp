@@ -38,7 +38,9 @@ class X11InputMethodTest : public X11Fixture {
       return;
     }
     StartInputMethod();
+    if (scale_ != 1) setenv("LW_SCALE", std::to_string(scale_).c_str(), 1);
     StartBackend();
+    unsetenv("LW_SCALE");
   }
   void StartInputMethod() {
     std::string why;
@@ -99,6 +101,7 @@ class X11InputMethodTest : public X11Fixture {
   }
 
   bool method_starts_later_ = false;
+  double scale_ = 1;  // the display's, as LW_SCALE gives it
   test::Pinyin pinyin_;
 };
 
@@ -157,6 +160,31 @@ TEST_F(X11InputMethodTest, WithTheInputMethodOffForTheWindowLettersArriveAsChara
 
 // A user whose input method starts after the program (logged in, program started from the
 // session's autostart before the input method): the window takes pinyin once it is there.
+class X11ScaledInputMethodTest : public X11InputMethodTest {
+ protected:
+  X11ScaledInputMethodTest() { scale_ = 1.5; }
+};
+
+TEST_F(X11ScaledInputMethodTest, TheCandidateWindowOpensAtTheCaretInTheDisplaysPixels) {
+  // At 150 % the window's logical (100, 100) is (150, 150) on the screen, and the caret's
+  // bottom-left corner at logical (120, 56) in it lies at (180, 84) there.
+  Hwnd h = MakeWithPinyin();
+  for (PointI caret : {PointI{120, 40}, PointI{301, 151}}) {
+    SetCaretPos(caret.x, caret.y);
+    Pump(100);
+    Type("ni");
+    auto popup = CandidateWindow();
+    ASSERT_TRUE(popup.has_value()) << "no candidate window";
+    const gfx::DeviceGrid grid = gfx::DeviceGrid::OfScale(1.5);
+    EXPECT_NEAR(popup->left, 150 + grid.EdgeX(caret.x), 3);
+    EXPECT_GE(popup->top, 150 + grid.EdgeY(caret.y + 16));
+    EXPECT_LE(popup->top, 150 + grid.EdgeY(caret.y + 16) + 30);
+    TypeKey(XK_Escape);
+    ASSERT_TRUE(PumpUntil([&] { return !CandidateWindowNow(); }));
+  }
+  EXPECT_FALSE(Saw(WM_IME_COMPOSITION, h));
+}
+
 class X11LateInputMethodTest : public X11InputMethodTest {
  protected:
   X11LateInputMethodTest() { method_starts_later_ = true; }
