@@ -17,9 +17,11 @@ class ListViewTest : public HostTest {
  protected:
   static constexpr uint32_t kHostColour = 0x2080C0;  // 0x00BBGGRR
   static constexpr float kLeft = 12, kTop = 30;
+  double scale_ = 1;  // the display's
 
   void SetUp() override {
     HostTest::SetUp();
+    if (scale_ != 1) backend_->SetScale(scale_);
     AttachParams p;
     p.frame_flags = 0;
     p.corner_style = 1;

@@ -1,4 +1,5 @@
 // The list view's measures, scroll bars, scrolling and drawing, on the headless window system.
+#include "tests/support/pixel_compare.h"
 #include "tests/ui/text/list_view_fixture.h"
 #include "ui/core/toolkit.h"
 
@@ -378,13 +379,21 @@ TEST_F(ListViewTest, AHoverChangeRecomposesOnlyThatRowsRectangle) {
   EXPECT_EQ(list.Image().GetPixel(100, At(2).y - static_cast<int>(kTop)), Stored(mark));
 }
 
-TEST_F(ListViewTest, ScrollingKeepsTheRowsItCanAndShowsWhatAFullDrawingShows) {
+// At 100 %, and at scales where a row's height is no whole number of device pixels.
+class ScrollingListViewTest : public ListViewTest, public ::testing::WithParamInterface<double> {
+ protected:
+  ScrollingListViewTest() { scale_ = GetParam(); }
+};
+
+TEST_P(ScrollingListViewTest, ScrollingKeepsTheRowsItCanAndShowsWhatAFullDrawingShows) {
   Make({.single_selection = 0, .check_boxes = 1});
   Fill(200);
   list.SetChecked(7, 1);
   Click(At(5));
   // Steps of every size, both ways: after each the rows image is what drawing every row
-  // afresh gives.
+  // afresh gives. At a fractional scale the check boxes are a picture stretched with a filter
+  // whose fixed-point sampling depends on where it lands: a unit or two of a channel apart.
+  const int tolerance = scale_ == std::floor(scale_) ? 0 : 2;
   const int steps[] = {1, 5, 22, 23, 30, 90, 400, 3, 3, 1};
   int position = 0;
   for (int i = 0; i < 20; ++i) {
@@ -394,11 +403,18 @@ TEST_F(ListViewTest, ScrollingKeepsTheRowsItCanAndShowsWhatAFullDrawingShows) {
     const gfx::Bitmap kept = list.RowsImage();
     list.RenderRows(false, true);
     const gfx::Bitmap fresh = list.RowsImage();
-    const int height = static_cast<int>(list.Metrics().view.height);
+    const int height = gfx::DeviceGrid::Round(list.Metrics().view.height * scale_);
+    ASSERT_EQ(kept.Width(), fresh.Width());
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < fresh.Width(); ++x)
-        ASSERT_EQ(kept.GetPixel(x, y), fresh.GetPixel(x, y))
-            << "position " << position << " at " << x << "," << y;
+      for (int x = 0; x < fresh.Width(); ++x) {
+        // As stored (premultiplied), where a unit is a unit whatever the alpha.
+        const auto stored = [&](const gfx::Bitmap& b) {
+          return reinterpret_cast<const uint32_t*>(b.Data() + size_t(y) * size_t(b.Stride()))[x];
+        };
+        ASSERT_TRUE(test::ChannelsNear(stored(kept), stored(fresh), tolerance))
+            << "position " << position << " at " << x << "," << y << std::hex << ": "
+            << stored(kept) << " kept, " << stored(fresh) << " drawn afresh";
+      }
   }
   // A check box still answers where it shows after the rows moved without being drawn.
   list.SetVerticalScroll(0);
@@ -409,6 +425,9 @@ TEST_F(ListViewTest, ScrollingKeepsTheRowsItCanAndShowsWhatAFullDrawingShows) {
   EXPECT_EQ(list.Checked(7), 0);
   EXPECT_EQ(list.Selection(), std::vector<int>{5});
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScrollingListViewTest,
+                         ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0));
 
 TEST_F(ListViewTest, CheckBoxesComeFromOneSpriteAndShowTheCheckedFlag) {
   Make({.single_selection = 0, .check_boxes = 1});
