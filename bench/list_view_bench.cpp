@@ -92,13 +92,7 @@ struct ResultWindow {
     StartToolkit();
     window = demo::OpenMainWindow(host);
     if (screen == Screen::kXvfb) ws::ShowWindow(window, ws::SW_SHOWNORMAL);
-    list.CreateListView(window, 12, 30, 255, 257,
-                        {.grid = 3,
-                         .single_selection = 0,
-                         .selected_background = 0x320088FF,
-                         .font_name = Utf8ToGbk("微软雅黑")});
-    list.AddColumn(0, "ID", 45, 1);
-    list.AddColumn(0, Utf8ToGbk("长尾词列表"), 196, 1);
+    demo::AddResultList(list, window);
     ws::ProcessPendingMessages();
   }
   ~ResultWindow() {

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "assets/embedded.h"
+#include "base/codepage.h"
 #include "ui/core/ui_host.h"
 #include "ui/core/window/window_system.h"
+#include "ui/text/ui_list_view.h"
 
 namespace lw::demo {
 
@@ -31,6 +33,21 @@ inline ws::Hwnd OpenMainWindow(UiHost& host, const std::string& title = "",
   a.opacity = 255;
   host.Attach(a);
   return window;
+}
+
+// The window's result list as the program makes it: 255 × 257 at (12, 30), grid 3, multiple
+// selection, with the columns "ID" (45) and "长尾词列表" (196). False when it was not made.
+inline bool AddResultList(UiListView& list, ws::Hwnd window) {
+  if (!list.CreateListView(window, 12, 30, 255, 257,
+                           {.grid = 3,
+                            .single_selection = 0,
+                            .selected_background = 0x320088FF,
+                            .font_name = Utf8ToGbk("微软雅黑")})) {
+    return false;
+  }
+  list.AddColumn(0, "ID", 45, 1);
+  list.AddColumn(0, Utf8ToGbk("长尾词列表"), 196, 1);
+  return true;
 }
 
 // Runs this thread's message loop until it is told to quit; with `seconds` above 0 the window

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/codepage.h"
+#include "base/trim.h"
 #include "web/cookie_jar.h"
 #include "web/web_fetch.h"
 
@@ -37,14 +38,6 @@ bool HoldsThrottleCode(std::string_view reply) {
   return false;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
-
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
@@ -59,10 +52,10 @@ bool HeaderValue(std::string_view headers, std::string_view name, std::string_vi
     std::string_view line = headers.substr(0, end);
     headers.remove_prefix(end == std::string_view::npos ? headers.size() : end + 1);
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || !SameLetters(Trim(line.substr(0, colon)), name)) {
+    if (colon == std::string_view::npos || !SameLetters(TrimBlanks(line.substr(0, colon)), name)) {
       continue;
     }
-    value = Trim(line.substr(colon + 1));
+    value = TrimBlanks(line.substr(colon + 1));
     return true;
   }
   return false;

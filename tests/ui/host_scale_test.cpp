@@ -91,6 +91,8 @@ TEST_P(HostScaleTest, APartialRedrawChangesExactlyItsDevicePixels) {
   sheet.Make(window_, at);
   Pump();
   const gfx::Bitmap before = Shown();
+  // The whole image changes unseen; only the part painted is recomposed and shown.
+  sheet.Scribble(kGreen);
   const RectF part{7, 5, 33, 19};
   sheet.PaintPart(part, kBlue);
   Pump();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "assets/embedded.h"
 #include "ui/controls/class_helpers.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/toolkit.h"
@@ -218,7 +219,7 @@ std::optional<ws::LResult> UiPicture::HandleEvent(uint32_t code, ws::WParam, ws:
       if (UiHost* host = Host(); host && image_ && !image_bytes_.empty() && !animate_) {
         // Drawn at another scale now: the picture's form for it, when it has one.
         const bool twice = image_->Frame().Grid().scale == 2;
-        if (twice != (host->Grid().scale > 1.5))
+        if (twice != (host->Grid().scale > 1.5) && !assets::TwiceForm(image_bytes_).empty())
           TakeImage(Decode(image_bytes_, host->Grid().scale));
       }
       DoPaint();

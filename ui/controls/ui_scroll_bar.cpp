@@ -136,7 +136,7 @@ void UiScrollBar::DoUpdate(int kind, ws::WParam w, ws::LParam l) {
     } else {
       hot = pressed_part_ ? pressed_part_ : HitPart(x, y);
     }
-    look = Look{hot, thumb_, track_, Image().Width(), Image().Height()};
+    look = Look{hot, thumb_, track_, Image().Width(), Image().Height(), Image().Data()};
     // The same highlight over the same thumb: drawing again would change nothing.
     if (kind != kButtonDown && hot != kNoPart && hot == last_hot_ && drawn_ == look) return;
   }

@@ -100,6 +100,7 @@ class UiScrollBar : public UiControl {
     int hot = 0;
     RectF thumb, track;
     int width = 0, height = 0;
+    const void* image = nullptr;  // the pixels drawn on: a new image is drawn whatever the look
     bool operator==(const Look&) const = default;
   };
 

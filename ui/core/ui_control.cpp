@@ -654,9 +654,12 @@ bool UiControl::BeginPaint(PaintContext& pc, std::optional<RectF> paint_rect, bo
       ws::KillTimer(host_window_, handle_ + 1);
       transition_frame_ = transition_frames_;
       host->RedrawRect(rect_, true);
-      previous_image_ = image_.Grid().IsIdentity()
-                            ? image_.Clone(ToSystemRect(pc.paint_rect))
-                            : image_.Clone(image_.Grid().Rect(pc.paint_rect));
+      // At a scale the whole image, on its grid: the transitions draw it at its logical size.
+      if (image_.Grid().IsIdentity()) {
+        previous_image_ = image_.Clone(ToSystemRect(pc.paint_rect));
+      } else {
+        previous_image_ = image_;
+      }
     }
     graphics_->SetClip(pc.paint_rect);
     graphics_->Clear(0);

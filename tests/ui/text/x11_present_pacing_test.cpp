@@ -37,14 +37,7 @@ class X11PacingTest : public X11Fixture {
     host_ = std::make_unique<UiHost>();
     window_ = demo::OpenMainWindow(*host_, Utf8ToGbk("结果列表"));
     ShowWindow(window_, SW_SHOWNORMAL);
-    ASSERT_NE(list_.CreateListView(window_, 12, 30, 255, 257,
-                                   {.grid = 3,
-                                    .single_selection = 0,
-                                    .selected_background = 0x320088FF,
-                                    .font_name = Utf8ToGbk("微软雅黑")}),
-              0u);
-    list_.AddColumn(0, "ID", 45, 1);
-    list_.AddColumn(0, Utf8ToGbk("长尾词列表"), 196, 1);
+    ASSERT_TRUE(demo::AddResultList(list_, window_));
     ASSERT_TRUE(PumpUntil([&] { return FindXWindow("结果列表") != 0; }));
     Pump(200);
   }

@@ -5,16 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "base/trim.h"
+
 namespace lw::ws {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-    s.remove_suffix(1);
-  return s;
-}
 
 // A plain decimal number ("144", "1.5"), nothing before or after it.
 std::optional<double> Number(std::string_view s) {
@@ -59,8 +53,8 @@ std::optional<double> XftDpiFromResources(std::string_view resources) {
     std::string_view line = resources.substr(0, end);
     resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos || Trim(line.substr(0, colon)) != "Xft.dpi") continue;
-    if (std::optional<double> value = Number(Trim(line.substr(colon + 1)))) dpi = value;
+    if (colon == std::string_view::npos || TrimBlanks(line.substr(0, colon)) != "Xft.dpi") continue;
+    if (std::optional<double> value = Number(TrimBlanks(line.substr(colon + 1)))) dpi = value;
   }
   return dpi;
 }
@@ -70,10 +64,10 @@ std::optional<double> ScaleFromDpi(double dpi) {
 }
 
 std::optional<double> ScaleFromText(std::string_view text) {
-  text = Trim(text);
+  text = TrimBlanks(text);
   const bool percent = !text.empty() && text.back() == '%';
   if (percent) text.remove_suffix(1);
-  const std::optional<double> value = Number(Trim(text));
+  const std::optional<double> value = Number(TrimBlanks(text));
   if (!value) return std::nullopt;
   return Quarters(percent ? *value / 100 : *value);
 }

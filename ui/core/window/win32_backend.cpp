@@ -158,11 +158,20 @@ class Win32Backend : public Backend, public NativeEvents {
     if (!s || frame.IsNull()) return;
     // A frame drawn at the window's scale is its pixels as they are; one drawn at 1 (a window
     // of a test's own) is stretched to them.
-    const bool drawn_at_scale =
+    bool drawn_at_scale =
         frame.Width() == s->native.width() && frame.Height() == s->native.height();
-    if (!drawn_at_scale &&
-        (frame.Width() != s->logical.width() || frame.Height() != s->logical.height())) {
-      return;
+    if (!drawn_at_scale) {
+      // A size the system gave may fall between two logical sizes: the frame is drawn for the
+      // logical size it rounds to, and the window takes that frame's size.
+      const RectI at_scale = NativeOf(*s);
+      if (frame.Width() == at_scale.width() && frame.Height() == at_scale.height()) {
+        s->native = {s->native.left, s->native.top, s->native.left + at_scale.width(),
+                     s->native.top + at_scale.height()};
+        native_->Move(h, s->native);
+        drawn_at_scale = true;
+      } else if (frame.Width() != s->logical.width() || frame.Height() != s->logical.height()) {
+        return;
+      }
     }
     const int width = s->native.width(), height = s->native.height();
     uint32_t* pixels = native_->Pixels(h, width, height);

@@ -71,8 +71,17 @@ void X11Backend::Present(Hwnd h, const gfx::Bitmap& frame, const RectI& rect, bo
                          uint8_t alpha) {
   Native* n = Find(h);
   if (!n) return;
-  const int w = n->rect.width(), ht = n->rect.height();
-  if (frame.Width() != w || frame.Height() != ht) return;
+  if (frame.Width() != n->rect.width() || frame.Height() != n->rect.height()) {
+    // A size the window manager gave at a scale may fall between two logical sizes: the frame
+    // is drawn for the logical size it rounds to, and the window takes that frame's size.
+    const RectI logical = LogicalRect(n->rect);
+    if (frame.Width() != ToNative(logical.width()) || frame.Height() != ToNative(logical.height()))
+      return;
+    MoveNative(h, logical);
+    n = Find(h);
+    if (!n) return;
+  }
+  const int w = n->rect.width();
   const uint8_t* src = frame.Data();
   for (int y = rect.top; y < rect.bottom; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(src + y * frame.Stride());
